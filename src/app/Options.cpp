@@ -1,0 +1,93 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+bool ParseFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+bool ParseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    long long a, b;
+    if (!ParseInt(s.substr(0, x), a) || !ParseInt(s.substr(x + 1), b)) return false;
+    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+}  // namespace
+
+std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            long long n;
+            if (!value(v) || !ParseInt(v, n) || n < 0) { if (error.empty()) error = "--frames needs a whole number of frames"; return std::nullopt; }
+            o.frames = n;
+        } else if (a == "--dt") {
+            if (!value(v) || !ParseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1) { if (error.empty()) error = "--dt needs seconds per frame, above 0 and at most 1"; return std::nullopt; }
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return std::nullopt;
+        } else if (a == "--seed") {
+            long long n;
+            if (!value(v) || !ParseInt(v, n) || n < 0) { if (error.empty()) error = "--seed needs a whole number"; return std::nullopt; }
+            o.seed = static_cast<unsigned long long>(n);
+            o.seedGiven = true;
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, o.width, o.height)) { if (error.empty()) error = "--size needs WIDTHxHEIGHT, for example 1280x720"; return std::nullopt; }
+        } else if (a.rfind("--", 0) == 0) {
+            error = "unknown option " + a + " (see --help)";
+            return std::nullopt;
+        } else {
+            error = "unexpected argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::string Options::Usage() {
+    return "usage: slingahoy [options]\n"
+           "  --headless        no window, no drawing, silent sound\n"
+           "  --frames N        quit after N frames\n"
+           "  --dt S            fixed frame step in seconds (headless default 1/60)\n"
+           "  --scene NAME      first scene (assets/scenes/NAME.json)\n"
+           "  --assets DIR      content folder (default: the one shipped with the program)\n"
+           "  --data-dir DIR    where saved progress lives (default: the per-user data folder)\n"
+           "  --log FILE        also write the log to FILE\n"
+           "  --seed N          seed of the random generator\n"
+           "  --size WxH        window (or virtual screen) size, default 1280x720\n"
+           "  --help            this text\n";
+}

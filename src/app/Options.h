@@ -1,0 +1,23 @@
+#pragma once
+// The program's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    long long frames = -1;          // quit after this many frames (-1: run until asked to quit)
+    float dt = 0;                   // fixed frame step; 0: headless 1/60, window: measured
+    std::string scene;              // first scene; empty: the default
+    std::string assetsDir;          // empty: the content shipped with the program
+    std::string dataDir;            // empty: the per-user data folder
+    std::string logFile;
+    unsigned long long seed = 0;
+    bool seedGiven = false;
+    int width = 1280, height = 720;
+
+    /// Parses argv; on a bad option returns nullopt and sets `error`.
+    static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+    static std::string Usage();
+};

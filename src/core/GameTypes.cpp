@@ -1,0 +1,3 @@
+#include "core/GameTypes.h"
+
+void RegisterGameTypes() {}

@@ -1,0 +1,12 @@
+#include "platform/EngineTypes.h"
+
+#include "platform/Component.h"
+#include "platform/Transform.h"
+
+namespace eng {
+
+void RegisterEngineTypes() {
+    RegisterComponent<Transform>("Transform");
+}
+
+}  // namespace eng

@@ -1,0 +1,246 @@
+#include "platform/FieldJson.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/Resources.h"
+
+namespace eng {
+
+namespace {
+[[noreturn]] void Fail(const JsonReadContext& ctx, const std::string& obj, const std::string& field,
+                       const std::string& problem) {
+    throw LoadError(ctx.file, obj, field, problem);
+}
+
+std::string KindText(const Json& v) {
+    if (v.is_null()) return "null";
+    if (v.is_boolean()) return "a true/false value";
+    if (v.is_number()) return "a number";
+    if (v.is_string()) return "a text";
+    if (v.is_array()) return "a list";
+    return "an object";
+}
+
+float ReadFloat(const Json& v, const JsonReadContext& ctx, const std::string& obj, const std::string& field) {
+    if (!v.is_number()) Fail(ctx, obj, field, "expected a number, found " + KindText(v));
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        Fail(ctx, obj, field, "the number is out of range");
+    return float(d);
+}
+
+void ReadFloats(const Json& v, float* out, size_t n, const JsonReadContext& ctx, const std::string& obj,
+                const std::string& field, bool optionalLast = false) {
+    if (!v.is_array() || v.size() > n || v.size() < (optionalLast ? n - 1 : n))
+        Fail(ctx, obj, field, "expected a list of " + std::to_string(n) + " numbers, found " + KindText(v));
+    for (size_t i = 0; i < v.size(); ++i) out[i] = ReadFloat(v[i], ctx, obj, field + "[" + std::to_string(i) + "]");
+}
+}  // namespace
+
+JsonFieldReader::JsonFieldReader(const Json& obj, JsonReadContext& ctx, std::string objectPath,
+                                 std::string fieldPrefix, std::set<std::string> ignoredKeys)
+    : obj_(obj), ctx_(ctx), objectPath_(std::move(objectPath)), prefix_(std::move(fieldPrefix)),
+      consumed_(std::move(ignoredKeys)) {}
+
+void JsonFieldReader::Field(std::string_view name, const FieldRef& ref) {
+    std::string key(name);
+    consumed_.insert(key);
+    auto it = obj_.find(key);
+    if (it == obj_.end()) return;
+    ReadValue(ref, *it, ctx_, objectPath_, prefix_ + key);
+}
+
+void JsonFieldReader::CheckAllConsumed() const {
+    for (auto& [k, v] : obj_.items())
+        if (!consumed_.count(k)) Fail(ctx_, objectPath_, prefix_ + k, "no such field");
+}
+
+void ReadFields(const FieldRef& structRef, const Json& obj, JsonReadContext& ctx, const std::string& objectPath) {
+    JsonFieldReader::ReadValue(structRef, obj, ctx, objectPath, "");
+}
+
+void JsonFieldReader::ReadValue(const FieldRef& ref, const Json& v, JsonReadContext& ctx, const std::string& obj,
+                                const std::string& field) {
+    switch (ref.kind) {
+        case FieldKind::Bool:
+            if (!v.is_boolean()) Fail(ctx, obj, field, "expected true or false, found " + KindText(v));
+            *static_cast<bool*>(ref.ptr) = v.get<bool>();
+            break;
+        case FieldKind::Int: {
+            if (!v.is_number_integer()) {
+                if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()) {
+                    // 3.0 is accepted as 3
+                } else {
+                    Fail(ctx, obj, field, "expected a whole number, found " + KindText(v));
+                }
+            }
+            double d = v.get<double>();
+            if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+                Fail(ctx, obj, field, "the number is out of range");
+            *static_cast<int*>(ref.ptr) = int(d);
+            break;
+        }
+        case FieldKind::Float: *static_cast<float*>(ref.ptr) = ReadFloat(v, ctx, obj, field); break;
+        case FieldKind::String:
+            if (!v.is_string()) Fail(ctx, obj, field, "expected a text, found " + KindText(v));
+            *static_cast<std::string*>(ref.ptr) = v.get<std::string>();
+            break;
+        case FieldKind::Enum: {
+            int value = 0;
+            if (v.is_number_integer()) {
+                value = v.get<int>();
+            } else if (v.is_string()) {
+                if (!ref.enumTable()->ValueOf(v.get<std::string>(), value)) {
+                    std::string names;
+                    for (auto& p : ref.enumTable()->values) names += (names.empty() ? "" : ", ") + p.first;
+                    Fail(ctx, obj, field, "unknown value \"" + v.get<std::string>() + "\"" +
+                                              (names.empty() ? "" : " (one of: " + names + ")"));
+                }
+            } else {
+                Fail(ctx, obj, field, "expected a name or a number, found " + KindText(v));
+            }
+            ref.SetEnum(value);
+            break;
+        }
+        case FieldKind::Vec2: ReadFloats(v, &static_cast<Vec2*>(ref.ptr)->x, 2, ctx, obj, field); break;
+        case FieldKind::Vec3: {
+            auto* p = static_cast<Vec3*>(ref.ptr);
+            float f[3] = {p->x, p->y, 0};
+            ReadFloats(v, f, 3, ctx, obj, field, true);
+            *p = {f[0], f[1], v.size() == 3 ? f[2] : 0.f};
+            break;
+        }
+        case FieldKind::Color: {
+            auto* c = static_cast<Color*>(ref.ptr);
+            if (v.is_string()) {
+                // "#rrggbb" or "#rrggbbaa"
+                std::string s = v.get<std::string>();
+                if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(ctx, obj, field, "expected \"#rrggbb\" or \"#rrggbbaa\"");
+                auto hex = [&](size_t i) {
+                    try { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.f; }
+                    catch (...) { Fail(ctx, obj, field, "bad hexadecimal colour \"" + s + "\""); }
+                };
+                *c = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f};
+            } else {
+                float f[4] = {1, 1, 1, 1};
+                ReadFloats(v, f, 4, ctx, obj, field, true);
+                *c = {f[0], f[1], f[2], v.size() == 4 ? f[3] : 1.f};
+            }
+            break;
+        }
+        case FieldKind::Rect: ReadFloats(v, &static_cast<Rect*>(ref.ptr)->x, 4, ctx, obj, field); break;
+        case FieldKind::Ref:
+            if (!ctx.allowRefs && !v.is_null()) Fail(ctx, obj, field, "references to scene objects are not allowed here");
+            ctx.refs.push_back({static_cast<RefBase*>(ref.ptr), ref.refInfo(), v, obj, field});
+            break;
+        case FieldKind::Asset: {
+            auto* a = static_cast<AssetBase*>(ref.ptr);
+            if (v.is_null()) {
+                a->SetRaw("", nullptr);
+                break;
+            }
+            if (!v.is_string()) Fail(ctx, obj, field, "expected an asset path, found " + KindText(v));
+            std::string error;
+            auto p = Resources::LoadAsset(*ref.assetInfo()->type, v.get<std::string>(), error);
+            if (!p) Fail(ctx, obj, field, error);
+            a->SetRaw(v.get<std::string>(), std::move(p));
+            break;
+        }
+        case FieldKind::Vector: {
+            if (!v.is_array()) Fail(ctx, obj, field, "expected a list, found " + KindText(v));
+            const VectorOps* ops = ref.vectorOps();
+            ops->resize(ref.ptr, v.size());
+            for (size_t i = 0; i < v.size(); ++i)
+                ReadValue(ops->element(ref.ptr, i), v[i], ctx, obj, field + "[" + std::to_string(i) + "]");
+            break;
+        }
+        case FieldKind::Struct: {
+            if (!v.is_object()) Fail(ctx, obj, field, "expected an object, found " + KindText(v));
+            JsonFieldReader r(v, ctx, obj, field.empty() ? "" : field + ".");
+            ref.structOps()->visit(ref.ptr, r);
+            r.CheckAllConsumed();
+            if (ref.structOps()->check) ctx.checks.push_back({ref.ptr, ref.structOps(), obj, field});
+            break;
+        }
+    }
+}
+
+JsonFieldWriter::JsonFieldWriter(Json& out, std::function<Json(Object*, const RefInfo&)> pathOf)
+    : out_(out), pathOf_(std::move(pathOf)) {}
+
+void JsonFieldWriter::Field(std::string_view name, const FieldRef& ref) {
+    out_[std::string(name)] = WriteValue(ref, pathOf_);
+}
+
+Json JsonFieldWriter::WriteValue(const FieldRef& ref, const std::function<Json(Object*, const RefInfo&)>& pathOf) {
+    switch (ref.kind) {
+        case FieldKind::Bool: return *static_cast<bool*>(ref.ptr);
+        case FieldKind::Int: return *static_cast<int*>(ref.ptr);
+        case FieldKind::Float: return *static_cast<float*>(ref.ptr);
+        case FieldKind::String: return *static_cast<std::string*>(ref.ptr);
+        case FieldKind::Enum: {
+            int v = ref.GetEnum();
+            if (const std::string* n = ref.enumTable()->NameOf(v)) return *n;
+            return v;
+        }
+        case FieldKind::Vec2: { auto* p = static_cast<Vec2*>(ref.ptr); return Json::array({p->x, p->y}); }
+        case FieldKind::Vec3: { auto* p = static_cast<Vec3*>(ref.ptr); return Json::array({p->x, p->y, p->z}); }
+        case FieldKind::Color: { auto* c = static_cast<Color*>(ref.ptr); return Json::array({c->r, c->g, c->b, c->a}); }
+        case FieldKind::Rect: { auto* r = static_cast<Rect*>(ref.ptr); return Json::array({r->x, r->y, r->width, r->height}); }
+        case FieldKind::Ref: {
+            Object* target = static_cast<RefBase*>(ref.ptr)->raw();
+            if (!target || !pathOf) return nullptr;
+            return pathOf(target, *ref.refInfo());
+        }
+        case FieldKind::Asset: {
+            auto* a = static_cast<AssetBase*>(ref.ptr);
+            return a->empty() ? Json(nullptr) : Json(a->path());
+        }
+        case FieldKind::Vector: {
+            Json arr = Json::array();
+            const VectorOps* ops = ref.vectorOps();
+            for (size_t i = 0, n = ops->size(ref.ptr); i < n; ++i) arr.push_back(WriteValue(ops->element(ref.ptr, i), pathOf));
+            return arr;
+        }
+        case FieldKind::Struct: {
+            Json o = Json::object();
+            JsonFieldWriter w(o, pathOf);
+            ref.structOps()->visit(ref.ptr, w);
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace eng
+
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+
+Json ParseJsonText(const std::string& text, const std::string& file) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i < e.byte && i < text.size() + 1 && i < text.size(); ++i) {
+            if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
+        }
+        std::string what = e.what();
+        if (auto p = what.find("; "); p != std::string::npos) what = what.substr(p + 2);
+        throw LoadError(file, "", "", "malformed JSON at line " + std::to_string(line) + ", column " +
+                                          std::to_string(col) + ": " + what);
+    }
+}
+
+Json ReadJsonFile(const std::string& fullPath, const std::string& displayName) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) throw LoadError(displayName, "", "", "the file is missing or cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseJsonText(ss.str(), displayName);
+}
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+// Builds scene objects from a scene or template file. Objects come out "loading" (no callbacks
+// yet); the caller activates them with World::FinishLoading. On any error the objects made so
+// far are removed and a LoadError names the file, the object path and the field.
+//
+// An object: {"name", "tag", "layer", "active", "transform": {"type"?, fields...},
+//             "components": [{"type": "Name", fields...}], "children": [...]}
+// or an instance of a template: {"template": "prefabs/X", "name", "transform", "active",
+//             "overrides": [{"path": "Child/Grandchild", "type": "Name", "fields": {...}}], "children"}
+// A reference is null, "Root/Child" (the object, its transform or its component of the field's
+// type), "Root/Child#TypeName" (a named component type), or {"template": "prefabs/X"}.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/FieldJson.h"
+
+namespace eng {
+
+class World;
+class GameObject;
+
+class SceneLoader {
+public:
+    SceneLoader(World& world, std::string file, bool asAsset);
+    /// {"objects": [...]}: the roots, in file order.
+    std::vector<GameObject*> BuildScene(const Json& doc);
+    /// One object: the template's root.
+    GameObject* BuildTemplate(const Json& doc);
+
+private:
+    GameObject* BuildObject(const Json& o, GameObject* parent, const std::string& parentPath, size_t index);
+    void ReadComponent(GameObject* go, const Json& c, const std::string& path, const std::string& where);
+    void ApplyOverrides(GameObject* root, const Json& list, const std::string& path);
+    void RegisterPaths(GameObject* go, const std::string& path);
+    void ResolveRefs();
+    Object* ResolveOne(const PendingRef& r);
+    void Cleanup();
+
+    World& world_;
+    bool asAsset_;
+    JsonReadContext ctx_;
+    std::map<std::string, GameObject*> paths_;
+    std::vector<GameObject*> roots_;
+};
+
+}  // namespace eng
