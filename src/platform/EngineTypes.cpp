@@ -1,5 +1,6 @@
 #include "platform/EngineTypes.h"
 
+#include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/Transform.h"
 
@@ -7,6 +8,7 @@ namespace eng {
 
 void RegisterEngineTypes() {
     RegisterComponent<Transform>("Transform");
+    RegisterComponent<Camera>("Camera");
 }
 
 }  // namespace eng

@@ -38,6 +38,8 @@ World::~World() {
     graveyard_.clear();
     componentGraveyard_.clear();
     objects_.clear();
+    // Services go last, newest first: the objects that used them are gone.
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
     if (current_ == this) current_ = previous_;
 }
 

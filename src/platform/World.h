@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,13 @@ class SceneManager;
 class ProjectSettings;
 class KeyValueStore;
 class Random;
+
+/// A per-world part of the engine (physics, drawing, sound, ...), made on first use and
+/// destroyed after every object of the world is gone.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
 
 enum class FramePhase { FrameStart, FixedStep, Pointer, Tweens, Animation, Render, EndOfFrame, SceneUnload };
 
@@ -69,6 +77,23 @@ public:
     GameObject* LoadTemplate(std::string_view assetPath);
     /// Adopts a template root built by a loader.
     void AddTemplate(std::string path, GameObject* root);
+
+    /// The world's service of type T (constructed as T(World&) on first use).
+    template <typename T>
+    T& service() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return static_cast<T&>(*it->second);
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        services_.emplace(std::type_index(typeid(T)), std::move(made));
+        serviceOrder_.push_back(std::type_index(typeid(T)));
+        return ref;
+    }
+    template <typename T>
+    T* findService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     // ---- frame ----
     void Frame(float unscaledDt);
@@ -169,6 +194,8 @@ private:
     std::unique_ptr<ProjectSettings> settings_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
+    std::vector<std::type_index> serviceOrder_;
     std::string assetsRoot_ = "assets";
     bool headless_ = true;
     bool quitRequested_ = false;
