@@ -1,6 +1,7 @@
 #include "platform/SceneManager.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/Debug.h"
 #include "platform/SceneLoader.h"
@@ -15,6 +16,11 @@ SceneManager::~SceneManager() {
 }
 
 std::string SceneManager::ScenePath(const std::string& name) const { return "scenes/" + name + ".json"; }
+
+bool SceneManager::SceneExists(const std::string& name) const {
+    std::error_code ec;
+    return std::filesystem::exists(world_.assetsRoot() + "/" + ScenePath(name), ec);
+}
 
 bool SceneManager::Switch(const std::string& name, const Json& doc) {
     std::vector<GameObject*> roots;

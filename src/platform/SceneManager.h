@@ -33,6 +33,7 @@ public:
     /// frame in which the file is ready (in headless mode: the end of the next frame).
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     const std::string& activeSceneName() const { return active_; }
+    bool SceneExists(const std::string& name) const;
     bool switchPending() const { return pending_ != nullptr; }
 
     /// A template root held as an asset; throws LoadError when the file is broken.

@@ -8,6 +8,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/ProjectSettings.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/SceneManager.h"
 
 namespace eng {
@@ -40,6 +41,7 @@ World::~World() {
     objects_.clear();
     // Services go last, newest first: the objects that used them are gone.
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    Resources::UnloadUnusedAssets();
     if (current_ == this) current_ = previous_;
 }
 

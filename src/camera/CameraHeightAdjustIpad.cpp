@@ -1,0 +1,5 @@
+#include "camera/CameraHeightAdjustIpad.h"
+
+#include "camera/CameraSize.h"
+
+void CameraHeightAdjustIpad::OnEnable() { offsetY = CameraSize::isIpad() ? offsetTablet : offsetMobile; }

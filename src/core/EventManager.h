@@ -1,0 +1,7 @@
+#pragma once
+#include "core/Singleton.h"
+
+namespace Tovarn {
+/// A single instance with no state of its own; scenes place it as an anchor object.
+class EventManager : public Singleton<EventManager> {};
+}  // namespace Tovarn

@@ -1,0 +1,50 @@
+#pragma once
+// The record of one level, read from Levels/Level<n>. `shipPos` and `landingPos` are computed
+// by the level flow when the record is loaded; values stored in the file are overwritten.
+#include <string>
+
+#include "core/Enums.h"
+#include "platform/Math.h"
+
+class Level {
+public:
+    std::string levelName;
+    LandType landType = LandType::Iceland;
+    float distance = 0;
+    eng::Vec3 shipPos{};
+    eng::Vec3 landingPos{};
+    bool allowIcelandSink = false;
+    bool allowIcelandMove = false;
+    float icelandEffectSpeed = 1;
+    float icelandScale = 1;
+    float pillarHeight = 0;
+    bool allowWind = false;
+    float windSpeed = 1;
+    float rotationAngle = 3;
+    float poleHight = 3.95f;
+    bool allowFire = false;
+    bool allowMovementOfLandingArea = false;
+    float noOfCanon = 1;
+    int fireRate = 0;
+    float delayBWCanon = 0;
+    float delayForEachFire = 0;
+    float delayForFireRound = 0;
+    float forceMultiplier = 1;
+    float potRotationSpeed = 0;
+    float carpetHieght = 0;
+    bool allowShark = false;
+    bool allowJumpShark = false;
+    float jumpSharkCount = 1;
+    bool allowBird = false;
+    bool allowAttackBird = false;
+    int birdCount = 1;
+    float birdSpawnTime = 0;
+    float birdFlyTime = 5;
+    bool allowOctopus = false;
+    float speed = 1;
+    float handSize = 1;
+
+    void Visit(eng::FieldVisitor& v);
+    /// Values a record file may not hold (a carpet level needs a rearrangement time above 0).
+    std::string CheckAfterLoad() const;
+};

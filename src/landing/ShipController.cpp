@@ -1,0 +1,75 @@
+#include "landing/ShipController.h"
+
+#include <cmath>
+
+#include "core/GameController.h"
+#include "core/Util.h"
+#include "landing/LandingController.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+
+ShipController::ShipEvents ShipController::OnIcelandReach;
+ShipController::ShipEvents ShipController::DestinationReach;
+ShipController::ShipEvents ShipController::WayToDestination;
+
+void ShipController::OnEnable() {
+    GameController::OnLevelDetailLoadComplete += {this, &ShipController::MoveShipToDestination};
+    GameController::OnLevelComplete += {this, &ShipController::PickUpPirate};
+}
+
+void ShipController::OnDisable() {
+    GameController::OnLevelDetailLoadComplete -= {this, &ShipController::MoveShipToDestination};
+    GameController::OnLevelComplete -= {this, &ShipController::PickUpPirate};
+}
+
+void ShipController::MoveShipToDestination() {
+    StopAllCoroutines();
+    eng::Vec3 stop = GameController::Instance()->levelDetail->shipPos;
+    destinationPos = {stop.x, stop.y, 0};
+    isShipMoving = true;
+    StartCoroutine(ShipToDestination(), "ShipToDestination");
+    WayToDestination.Raise();
+}
+
+void ShipController::PickUpPirate() {
+    StopAllCoroutines();
+    eng::GameObject* pirate = LandingController::pirateObj.get();
+    float x = pirate ? pirate->transform()->position().x : transform()->position().x;
+    destinationPos = {x, transform()->position().y, 0};
+    isShipMoving = true;
+    StartCoroutine(ShipToPirate(), "ShipToPirate");
+}
+
+eng::Routine ShipController::Sail() {
+    eng::Vec3 start = transform()->position();
+    float travel = Util::GetTravelTime(start.x - destinationPos.x, 10);
+    float elapsed = 0;
+    while (transform()->position().x < destinationPos.x) {
+        elapsed = std::min(elapsed + eng::Time::unscaledDeltaTime(), travel);
+        float t = travel > 0 ? elapsed / travel : 1;
+        // At the end of the leg land exactly on the destination: a rounded interpolation could
+        // stop a hair short and never satisfy the loop.
+        transform()->SetPosition(t >= 1 ? destinationPos : eng::Vec3::Lerp(start, destinationPos, t));
+        co_await eng::NextFrame();
+    }
+}
+
+eng::Routine ShipController::ShipToDestination() {
+    co_await eng::WaitForSecondsRealtime(0.3f);
+    co_await Sail();
+    co_await eng::WaitForSecondsRealtime(0.1f);
+    isShipMoving = false;
+    DestinationReach.Raise();
+    transform()->SetPosition(destinationPos);
+}
+
+eng::Routine ShipController::ShipToPirate() {
+    co_await eng::WaitForSecondsRealtime(0.5f);
+    co_await Sail();
+    co_await eng::WaitForSecondsRealtime(0.5f);
+    transform()->SetPosition(destinationPos);
+    if (LandingController::pirateObj) eng::Destroy(LandingController::pirateObj.get());
+    isShipMoving = false;
+    OnIcelandReach.Raise();
+}

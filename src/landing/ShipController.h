@@ -1,0 +1,30 @@
+#pragma once
+// The player's ship: two voyage legs per level, first to the level's stop, then after a
+// landing to the landed character. Legs run on real time, 10 units per second.
+#include "platform/Component.h"
+#include "platform/Event.h"
+
+class ShipController : public eng::Component {
+public:
+    using ShipEvents = eng::Event<>;
+    static ShipEvents OnIcelandReach;
+    static ShipEvents DestinationReach;
+    static ShipEvents WayToDestination;
+
+    bool isShipMoving = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void MoveShipToDestination();
+    void PickUpPirate();
+    eng::Vec3 destination() const { return destinationPos; }
+
+private:
+    eng::Routine ShipToDestination();
+    eng::Routine ShipToPirate();
+    /// Moves towards destinationPos until the ship's x reaches it (never backwards).
+    eng::Routine Sail();
+
+    eng::Vec3 destinationPos{};
+};
