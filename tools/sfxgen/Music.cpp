@@ -167,7 +167,10 @@ Buffer Music(double rate, int) {
     // Accompaniment: bass on the two beats, chords on the off-eighths, stomps and a jingle.
     for (int bar = 0; bar < kBars; ++bar) {
         int section = bar / 8;
-        Chord c = (section == 2 ? kChordsB : kChordsA)[bar % 8];
+        // Through a pointer: indexing the conditional of the two arrays directly came out
+        // wrong in the sanitizer build (GCC 12), and the music then differed by build.
+        const Chord* chords = section == 2 ? kChordsB : kChordsA;
+        Chord c = chords[bar % 8];
         ChordVoicing v = Voicing(c);
         MixCircular(mix, Pluck(rate, v.bass, 0.9, 8, 0.3, 1.0, rng), at(bar, 0), 0.55);
         MixCircular(mix, Pluck(rate, v.fifth, 0.9, 8, 0.3, 0.85, rng), at(bar, 3), 0.55);
