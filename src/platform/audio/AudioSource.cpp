@@ -49,8 +49,9 @@ VoiceParams AudioSource::WantedParams() const {
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) {
-        Debug::LogError("AudioSource on '" + gameObject()->path() +
-                        "' cannot play while it is disabled or its object is inactive");
+        // A notice, not an error: cues may fire at a source its scene has just switched off.
+        Debug::Log("AudioSource on '" + gameObject()->path() +
+                   "' cannot play while it is disabled or its object is inactive");
         return;
     }
     AudioSystem& sys = System();

@@ -206,6 +206,10 @@ TEST_F(AudioSourceTest, AnInactiveSourceRefusesToPlayAndSaysWhy) {
     s->Play();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_TRUE(h->log().Contains("AudioSource on 'Deck' cannot play while it is disabled")) << ::testing::PrintToString(h->log().lines());
+    EXPECT_TRUE(h->log().errors().empty());
+    s->SetEnabled(true);
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
 }
 
 TEST_F(AudioSourceTest, PlayWithoutAClipCutsAndPlaysNothing) {
