@@ -1,5 +1,5 @@
 #pragma once
-// Plays a clip, Unity-style: set `clip` (and loop, pitch, volume, output group) and call
+// Plays a clip, as in the mainstream engine: set `clip` (and loop, pitch, volume, output group) and call
 // Play(). One source plays one clip at a time: Play() starts from the beginning and cuts what
 // the source was playing. Playback runs on real time, unaffected by the game's time scale.
 //
