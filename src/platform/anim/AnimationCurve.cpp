@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Debug.h"
+
 namespace eng {
 
 const EnumTable* EnumNames<WrapMode>::table() {
@@ -89,11 +91,16 @@ void AnimationCurve::Visit(FieldVisitor& v) {
     v("tangentMode", tangentMode);
 }
 
-std::string AnimationCurve::CheckAfterLoad() {
+int AnimationCurve::FirstUnorderedKey() const {
     for (size_t i = 1; i < keys_.size(); ++i)
-        if (!(keys_[i].time > keys_[i - 1].time))
-            return "keys[" + std::to_string(i) + "].time: key times must increase (" +
-                   std::to_string(keys_[i - 1].time) + " is followed by " + std::to_string(keys_[i].time) + ")";
+        if (!(keys_[i].time > keys_[i - 1].time)) return int(i);
+    return -1;
+}
+
+std::string AnimationCurve::CheckAfterLoad() {
+    if (int i = FirstUnorderedKey(); i > 0)
+        return Format("keys[{0}].time: key times must increase ({1} is followed by {2})", i, keys_[size_t(i) - 1].time,
+                      keys_[size_t(i)].time);
     RecalculateTangents();
     return {};
 }

@@ -77,6 +77,8 @@ public:
     void Visit(FieldVisitor& v);
     /// Run by the loaders once the keys are read: refuses unordered or duplicate times.
     std::string CheckAfterLoad();
+    /// Index of the first key not later than the one before it (only after reading), or -1.
+    int FirstUnorderedKey() const;
 
 private:
     float WrapTime(float time) const;
