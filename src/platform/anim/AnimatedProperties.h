@@ -53,7 +53,7 @@ public:
                               std::function<void(Component&, Color)> set, std::function<Color(const Component&)> get);
     static void RegisterBool(const std::string& componentType, const std::string& property,
                              std::function<void(Component&, bool)> set, std::function<bool(const Component&)> get);
-    /// `set` receives the key's handle; turn it into an Asset<T> as the field helper below does.
+    /// `set` receives the key's handle; turn it into an Asset<T> as the field overload below does.
     static void RegisterAsset(const std::string& componentType, const std::string& property,
                               const std::type_info& assetType, std::function<void(Component&, const AssetBase&)> set,
                               std::function<AssetBase(const Component&)> get);

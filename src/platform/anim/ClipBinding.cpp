@@ -36,12 +36,15 @@ ClipBinding::Target& ClipBinding::TargetFor(Kind kind, Object* object, const Ani
 
 void ClipBinding::BindCurve(const ClipCurve& curve, GameObject& root) {
     auto skip = [&](const std::string& problem) {
-        Debug::LogError(Format("{0}: {1} ({2}{3}{4}) on '{5}': {6}; the curve is left out", clip_->file, curve.where,
-                               curve.path.empty() ? "" : curve.path + " ", curve.component.empty() ? "" : curve.component + ".",
-                               curve.property, root.path(), problem));
+        std::string what = curve.path;
+        if (!what.empty()) what += ' ';
+        if (!curve.component.empty()) what += curve.component + '.';
+        what += curve.property;
+        Debug::LogError(Format("{0}: {1} ({2}) on '{3}': {4}; the curve is left out", clip_->file, curve.where, what,
+                               root.path(), problem));
     };
     Transform* node = root.transform()->Find(curve.path);
-    if (!node) return skip("no child at \"" + curve.path + "\"");
+    if (!node) return skip(Format("no child at \"{0}\"", curve.path));
     GameObject* go = node->gameObject();
     switch (curve.target) {
         case ClipTarget::LocalPositionX:
@@ -62,7 +65,7 @@ void ClipBinding::BindCurve(const ClipCurve& curve, GameObject& root) {
     Component* component = nullptr;
     for (auto& c : go->components())
         if (!c->destroyed() && c->type().IsA(*curve.componentType)) { component = c.get(); break; }
-    if (!component) return skip("'" + go->path() + "' has no " + curve.component);
+    if (!component) return skip(Format("'{0}' has no {1}", go->path(), curve.component));
     if (curve.target == ClipTarget::Enabled) {
         TargetFor(Kind::Enabled, component, nullptr).channels[0] = &curve.curve;
         return;
