@@ -7,11 +7,13 @@
 //
 // The world's AnimatorSystem steps every live animator once per frame, after the tweens and
 // before LateUpdate, on game time (Normal) or real time (UnscaledTime). A step takes at most
-// one transition, advances the state's time by the frame's time × `speed` × the state's speed,
-// writes the pose, then calls the clip events passed on the way: each exactly once per pass of
-// the clip, also when a long frame jumps over it or the clip loops several times (up to 1000
-// passes in one step). Events fire only while time runs forwards. An event callback that
-// switches state, disables or destroys the animator stops the remaining events of that step.
+// one transition (so a parameter set in Update switches in the same frame, and an exit time
+// reached by one step switches at the next), advances the state's time by the frame's time ×
+// `speed` × the state's speed, writes the pose, then calls the clip events passed on the way:
+// each exactly once per pass of the clip, also when a long frame jumps over it or the clip
+// loops several times (up to 1000 passes in one step). Events fire only while time runs
+// forwards. An event callback that switches state, disables or destroys the animator stops
+// the remaining events of that step.
 //
 // Disabling the animator (or deactivating its object) stops it where it is: nothing is reset
 // and the pose stays as last written. With keepStateOnDisable (the default) enabling it again
@@ -20,7 +22,8 @@
 // parameters, as an object that plays a one-shot animation each time it is shown needs.
 //
 // Curve targets and event receivers are found when the animator first starts; call Rebind
-// after adding or renaming children that its clips key.
+// after adding or renaming children that its clips key. Scene-wired calls reach SetTrigger,
+// ResetTrigger and Play by name, with the parameter or state name as their text argument.
 #include <memory>
 #include <string_view>
 #include <vector>

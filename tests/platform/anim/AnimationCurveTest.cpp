@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FieldJson.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationCurve.h"
 #include "support/Harness.h"
@@ -83,6 +84,21 @@ TEST(AnimationCurveKeys, StayInTimeOrderAndRefuseDuplicates) {
     c.RemoveKey(0);
     EXPECT_EQ(c.keys().front().time, 1);
     EXPECT_FLOAT_EQ(c.Evaluate(0), 10) << "clamped to the new first key";
+}
+
+TEST(AnimationCurveKeys, WriteAndReadBackAsJson) {
+    AnimationCurve original({{0, 1, 0, 3}, {0.5f, 2, -1, -1}, {2, 0, 0.5f, 0}});
+    original.postWrapMode = WrapMode::PingPong;
+    AnimationCurve copy = original;
+    Json written = JsonFieldWriter::WriteValue(MakeField(copy), {});
+    EXPECT_EQ(written["postWrapMode"], "PingPong");
+    AnimationCurve read;
+    JsonReadContext ctx;
+    ctx.file = "curve.json";
+    ReadFields(MakeField(read), written, ctx, "");
+    EXPECT_EQ(read.CheckAfterLoad(), "");
+    ASSERT_EQ(read.length(), 3);
+    for (float t : {-1.f, 0.2f, 0.5f, 1.3f, 2.5f, 3.9f}) EXPECT_FLOAT_EQ(read.Evaluate(t), original.Evaluate(t)) << t;
 }
 
 // A component holding a curve as a field, as the octopus does.

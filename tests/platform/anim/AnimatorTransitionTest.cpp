@@ -289,6 +289,20 @@ TEST_F(AnimatorTest, PlaySwitchesAtOnceAndReportsTheState) {
     EXPECT_NEAR(a->transform()->localPosition().y, -1.65f, 1e-4f);
 }
 
+TEST_F(AnimatorTest, SceneWiredCallsReachTriggersAndStates) {
+    Animator* a = Make();
+    const ComponentType* type = ComponentType::Find("Animator");
+    ASSERT_NE(type, nullptr);
+    const ComponentType::Method* trigger = type->FindMethod("SetTrigger");
+    const ComponentType::Method* play = type->FindMethod("Play");
+    ASSERT_TRUE(trigger && play);
+    trigger->call(*a, CallArg(std::string("PopUp")));
+    h->Step(1, kDt);
+    EXPECT_EQ(State(a), "Up");
+    play->call(*a, CallArg(std::string("Spin")));
+    EXPECT_EQ(State(a), "Spin");
+}
+
 TEST_F(AnimatorTest, AnAnimatorWithoutAControllerDoesNothing) {
     GameObject* go = h->world().CreateGameObject("Empty");
     auto* a = go->AddComponent<Animator>();
