@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Resources.h"
 #include "platform/Transform.h"
+#include "platform/anim/AnimationTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -17,6 +18,7 @@ void RegisterEngineTypes() {
     Resources::RegisterLoader<AudioClip>(&AudioClip::Load);
     Resources::RegisterLoader<AudioMixer>(&AudioMixer::Load);
     Resources::RegisterLoader<AudioMixerGroup>(&AudioMixer::LoadGroup);
+    RegisterAnimationTypes();
 }
 
 }  // namespace eng
