@@ -4,6 +4,8 @@
 // which should be zero: a frame only evaluates curves and calls setters.
 #include <benchmark/benchmark.h>
 
+#include "AllocCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -21,26 +23,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/Tween.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
 
-// Counting replacements of the global allocation functions; GCC cannot tell they pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -123,17 +106,17 @@ void Register() {
 
 void BM_Frame(benchmark::State& state) {
     Register();
-    const long long setupStart = g_allocations.load();
+    const long long setupStart = bench::AllocationsNow();
     Scene scene(int(state.range(0)));
     // Shows the counting works at all: building the scene must allocate.
-    state.counters["setup_allocs"] = double(g_allocations.load() - setupStart);
+    state.counters["setup_allocs"] = double(bench::AllocationsNow() - setupStart);
     long long frames = 0;
-    const long long before = g_allocations.load();
+    const long long before = bench::AllocationsNow();
     for (auto _ : state) {
         scene.world.Frame(1.f / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(bench::AllocationsNow() - before) / double(frames);
     state.counters["animators"] = double(scene.animators.size());
 }
 BENCHMARK(BM_Frame)->Arg(100)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -143,12 +126,12 @@ void BM_AnimatorSteps(benchmark::State& state) {
     Register();
     Scene scene(int(state.range(0)));
     long long frames = 0;
-    const long long before = g_allocations.load();
+    const long long before = bench::AllocationsNow();
     for (auto _ : state) {
         for (Animator* a : scene.animators) a->Advance(1.f / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(bench::AllocationsNow() - before) / double(frames);
 }
 BENCHMARK(BM_AnimatorSteps)->Arg(100)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -163,15 +146,14 @@ void BM_TweenFrame(benchmark::State& state) {
         Tween::Move(nodes.back()->transform(), {float(i), 10, 0}, 1e6f, false);
     }
     long long frames = 0;
-    const long long before = g_allocations.load();
+    const long long before = bench::AllocationsNow();
     for (auto _ : state) {
         scene.world.Frame(1.f / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(bench::AllocationsNow() - before) / double(frames);
 }
 BENCHMARK(BM_TweenFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();

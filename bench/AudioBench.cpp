@@ -3,6 +3,8 @@
 // voice pool and the clips are warm).
 #include <benchmark/benchmark.h>
 
+#include "AllocCounter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -13,16 +15,8 @@
 #include "platform/audio/AudioSource.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
 }
 
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -48,16 +42,15 @@ void BM_SourcesRestartEveryFrame(benchmark::State& state) {
         for (auto* s : sources) s->Play();
         world.Frame(1.f / 60);
     }
-    long before = g_allocations.load();
+    long before = bench::AllocationsNow();
     for (auto _ : state) {
         for (auto* s : sources) s->Play();
         world.Frame(1.f / 60);
     }
-    state.counters["allocs/frame"] = double(g_allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/frame"] = double(bench::AllocationsNow() - before) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SourcesRestartEveryFrame)->Arg(1)->Arg(16)->Arg(64);
 
 }  // namespace
 
-BENCHMARK_MAIN();
