@@ -189,3 +189,21 @@ def wave_points(x0, x1, y, amp, periods, phase=0.0, steps_per=16, harmonics=()):
 
 def line_path(pts):
     return "L".join(f"{fmt(float(x))} {fmt(float(y))} " for x, y in pts)
+
+
+def embed(group, name, prefix, transform, opacity=None):
+    """Content of an already written sprite as (defs, group) for use inside another sprite.
+    Gradient ids get a prefix so several sprites can share one file."""
+    import re
+    with open(os.path.join(ROOT, group, name + ".svg")) as f:
+        text = f.read()
+    text = re.sub(r'id="([^"]+)"', lambda m: f'id="{prefix}_{m.group(1)}"', text)
+    text = re.sub(r'url\(#([^)]+)\)', lambda m: f'url(#{prefix}_{m.group(1)})', text)
+    body = text[text.index(">", text.index("<svg")) + 1:text.rindex("</svg>")]
+    defs = ""
+    if "<defs>" in body:
+        a, b = body.index("<defs>"), body.index("</defs>")
+        defs = body[a + 6:b]
+        body = body[:a] + body[b + 7:]
+    op = f' opacity="{fmt(opacity)}"' if opacity is not None else ""
+    return defs, f'<g transform="{transform}"{op}>{body}</g>'
