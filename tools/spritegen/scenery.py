@@ -191,21 +191,16 @@ def sky_gradient(name):
     write("sky", f"gradient_{name}", svg(w, h, [rect(0, 0, w, h, fill="url(#sky)")], defs), pivot=(0.5, 0.0))
 
 
-def cloud(name, fill_top, fill_bot, shade, opacity=1.0, w=420, h=190):
-    defs = [lin("cl", [(0, fill_top), (1, fill_bot)], 0, 0, 0, 1)]
-    puffs = [(95, 120, 62), (170, 82, 72), (260, 76, 80), (335, 112, 58), (220, 130, 70), (130, 140, 50)]
-    shapes = []
-    base = f"M40 150 Q40 128 70 124 L360 124 Q392 128 390 150 Q388 168 360 168 L70 168 Q40 168 40 150 Z"
-    shapes.append(ellipse(w / 2, 176, 170, 10, fill=shade, opacity=0.18 * opacity))
-    for cx, cy, r in puffs:
-        shapes.append(circle(cx, cy + 4, r, fill=shade, opacity=opacity))
-    shapes.append(path(base, fill=shade, opacity=opacity))
-    body = [circle(cx, cy, r, fill="url(#cl)") for cx, cy, r in puffs]
-    body.append(path("M40 146 Q40 124 70 120 L360 120 Q392 124 390 146 Q388 162 360 162 L70 162 Q40 162 40 146 Z", fill="url(#cl)"))
-    shapes.append(g(body, opacity=opacity))
-    # highlights
-    shapes.append(path("M128 66 Q170 26 214 46", fill="none", stroke="#ffffff", stroke_width=9, stroke_linecap="round", opacity=0.55 * opacity))
-    shapes.append(path("M236 30 Q276 14 310 40", fill="none", stroke="#ffffff", stroke_width=7, stroke_linecap="round", opacity=0.45 * opacity))
+def cloud(name, fill_top, fill_bot, shade, opacity=1.0, w=420, h=200):
+    defs = [lin("cl", [(0, fill_top), (1, fill_bot)], 0, 24, 0, 190, units="userSpaceOnUse")]
+    puffs = [(100, 118, 54), (172, 92, 64), (256, 86, 70), (332, 116, 52), (214, 124, 60), (136, 134, 46),
+             (68, 150, 28), (118, 158, 30), (178, 162, 32), (240, 162, 32), (300, 156, 30), (352, 148, 26)]
+    shapes = [ellipse(w / 2, 190, 160, 7, fill=shade, opacity=0.16 * opacity)]
+    # a darker rim first, then the lit body a little higher: soft cartoon shading without filters
+    shapes.append(g([circle(cx, cy + 5, r, fill=shade) for cx, cy, r in puffs], opacity=opacity))
+    shapes.append(g([circle(cx, cy, r, fill="url(#cl)") for cx, cy, r in puffs], opacity=opacity))
+    shapes.append(path("M130 70 Q170 32 214 48", fill="none", stroke="#ffffff", stroke_width=9, stroke_linecap="round", opacity=0.55 * opacity))
+    shapes.append(path("M238 36 Q276 20 310 44", fill="none", stroke="#ffffff", stroke_width=7, stroke_linecap="round", opacity=0.45 * opacity))
     write("sky", name, svg(w, h, shapes, defs))
 
 
@@ -284,7 +279,7 @@ def main():
     foam()
     cloud("cloud_day", "#ffffff", "#e4f3ff", "#b9d7f0")
     cloud("cloud_sunset", "#ffe4c8", "#ff9f8f", "#b8648a")
-    cloud("cloud_night", "#6f7fb8", "#3e4c88", "#26305e", opacity=0.9)
+    cloud("cloud_night", "#5e6ea8", "#36447e", "#222b58")
     moon()
     stars()
     sun()
