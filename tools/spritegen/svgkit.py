@@ -1,4 +1,4 @@
-"""Small helpers for writing the game's sprite SVGs.
+"""Small functions for writing the game's sprite SVGs.
 
 Everything written here stays inside what the game's rasterizer draws: paths and basic
 shapes, fills and strokes, opacity, linear and radial gradients, transforms and groups.
