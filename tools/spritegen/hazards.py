@@ -86,17 +86,26 @@ SUCK = "#ffd0e8"
 def octopus():
     w, h = 260, 200
     defs = [rad("oh", [(0, OCT_L), (0.65, OCT), (1, OCT_D)], cx=0.42, cy=0.32, r=0.7)]
-    s = [path("M20 196 Q14 120 50 70 Q90 14 130 12 Q170 14 210 70 Q246 120 240 196 Z", fill="url(#oh)", stroke=INK, stroke_width=4, stroke_linejoin="round"),
-         path("M70 60 Q100 28 136 26", fill="none", stroke="#ffc8f4", stroke_width=7, stroke_linecap="round", opacity=0.7)]
-    for x, y, r in ((168, 58, 9), (190, 92, 6), (80, 92, 7), (60, 130, 5), (200, 140, 7), (150, 40, 5)):
-        s.append(circle(x, y, r, fill=OCT_D, opacity=0.55))
-    # eyes peeking out just above the water
-    for ex in (96, 164):
-        s += [ellipse(ex, 150, 24, 27, fill="#ffffff", stroke=INK, stroke_width=3),
-              circle(ex + 2, 156, 12, fill="#1a1020"), circle(ex - 3, 150, 4, fill="#ffffff")]
-    s += [path("M68 118 Q92 108 118 124", fill="none", stroke=INK, stroke_width=5, stroke_linecap="round"),
-          path("M142 124 Q168 108 192 118", fill="none", stroke=INK, stroke_width=5, stroke_linecap="round")]
-    write("hazards", "octopus_head", svg(w, h, s, defs), pivot=(0.5, 0.0))
+    head = "M14 198 Q8 128 44 76 Q84 18 130 16 Q176 18 216 76 Q252 128 246 198 Z"
+    s = [path(head, fill="url(#oh)", stroke=INK, stroke_width=4, stroke_linejoin="round"),
+         path("M66 64 Q96 32 132 30", fill="none", stroke="#ffc8f4", stroke_width=8, stroke_linecap="round", opacity=0.7),
+         circle(150, 34, 4, fill="#ffe0fa", opacity=0.8)]
+    for x, y, r in ((176, 62, 9), (200, 98, 6), (70, 100, 7), (52, 140, 5), (212, 146, 7), (100, 52, 5)):
+        s.append(circle(x, y, r, fill=OCT_D, opacity=0.5))
+    # a pirate bandana across the brow, knotted at the side
+    s += [path("M34 108 Q130 70 226 108 L232 128 Q130 92 28 130 Z", fill=RED, stroke=INK, stroke_width=3, stroke_linejoin="round"),
+          path("M40 112 Q130 78 222 112", fill="none", stroke=RED_L, stroke_width=3, stroke_linecap="round", opacity=0.8)]
+    for x, y in ((70, 108), (110, 96), (150, 96), (190, 104)):
+        s.append(circle(x, y + 4, 3, fill="#fffaf0"))
+    s += [path("M226 110 Q252 96 258 112 Q248 114 242 120 Q254 130 250 146 Q236 134 230 124 Z", fill=RED, stroke=INK, stroke_width=2.5, stroke_linejoin="round"),
+          circle(230, 118, 7, fill=RED_D, stroke=INK, stroke_width=2.5)]
+    # eyes peeking out just above the water, with grumpy lids
+    for ex in (98, 162):
+        s += [ellipse(ex, 160, 25, 27, fill="#ffffff", stroke=INK, stroke_width=3),
+              circle(ex + 3, 166, 12, fill="#1a1020"), circle(ex - 2, 160, 4, fill="#ffffff"),
+              path(f"M{ex - 25} 152 Q{ex} 136 {ex + 25} 152 Q{ex} 146 {ex - 25} 152 Z", fill=OCT_D, stroke=INK, stroke_width=2.5, stroke_linejoin="round")]
+    s += [ellipse(62, 186, 11, 6, fill="#ff8ad0", opacity=0.5), ellipse(198, 186, 11, 6, fill="#ff8ad0", opacity=0.5)]
+    write("hazards", "octopus_head", svg(w + 20, h, [g(s, transform="translate(10 0)")], defs), pivot=(0.5, 0.0))
     # arm pieces, 100 px wide (1 unit), to be stacked base / middle (tiled) / tip
     defs = [lin("arm", [(0, OCT_D), (0.3, OCT), (0.7, OCT_L), (1, OCT)], 0, 0, 1, 0)]
     def mid_piece(y0, hh):
