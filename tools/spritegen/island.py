@@ -124,7 +124,7 @@ def island():
     s.append(path("M384 264 Q382 246 398 244 Q414 244 416 258 Q416 266 410 266 Z", fill="#9a9486", stroke=INK, stroke_width=3, stroke_linejoin="round"))
     # palm and grass at the left of the top
     s += grass(140, sand_y(140) + 2, 1.2, GREEN)
-    s += palm(118, sand_y(118) + 4, 150, 26)
+    s += palm(118, sand_y(118) + 4, 136, 26)
     s += grass(100, sand_y(100) + 3, 1.0, GREEN_D)
     s += grass(172, sand_y(172) + 3, 0.8, GREEN)
     s += grass(356, sand_y(356) + 3, 0.9, GREEN)
