@@ -4,6 +4,7 @@
 //
 //   svgsheet [--root assets/sprites] [--out build/svgsheet] [--ppu 50] [--group NAME]...
 //            [--png DIR]   (also write every sprite at its full size, one PNG each)
+//            [--edges]     (list sprites whose drawing touches the canvas border: clipped art?)
 //
 // Names ending in "_tile" are drawn twice side by side and checked for a horizontal seam, names
 // ending in "_vtile" twice on top of each other. Sprites with a "border" sidecar are also drawn
@@ -40,6 +41,7 @@ struct Options {
     double ppu = 50.0;  // sheet pixels per world unit
     int maxCell = 1100;
     std::vector<std::string> groups;
+    bool edges = false;  // also list sprites whose drawing touches the canvas border
 };
 
 struct Sidecar {
@@ -343,7 +345,7 @@ bool WriteSheet(const std::string& group, std::vector<Sprite*>& sprites, const O
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: svgsheet [--root DIR] [--out DIR] [--ppu N] [--group NAME]... [--png DIR]\n");
+                 "usage: svgsheet [--root DIR] [--out DIR] [--ppu N] [--group NAME]... [--png DIR] [--edges]\n");
     return 2;
 }
 
@@ -360,6 +362,7 @@ int main(int argc, char** argv) {
         else if (a == "--png" && (v = next())) opt.pngDir = v;
         else if (a == "--ppu" && (v = next())) opt.ppu = std::atof(v);
         else if (a == "--group" && (v = next())) opt.groups.push_back(v);
+        else if (a == "--edges") opt.edges = true;
         else return Usage();
     }
     if (opt.ppu <= 0) return Usage();
@@ -422,6 +425,25 @@ int main(int argc, char** argv) {
                     for (int xx = 0; xx < full->w; ++xx)
                         if (PixelAt(full, xx, yy) >> 24) { anyPixel = true; break; }
                 if (!anyPixel) s.warnings.push_back("nothing visible");
+                if (opt.edges && !htile && !vtile) {
+                    // opaque pixels on the outermost rows or columns hint at a drawing cut by the canvas
+                    std::string sides;
+                    auto opaque = [&](int x, int y) { return (PixelAt(full, x, y) >> 24) > 128; };
+                    bool top = false, bottom = false, left = false, right = false;
+                    for (int xx = 0; xx < full->w; ++xx) {
+                        top = top || opaque(xx, 0);
+                        bottom = bottom || opaque(xx, full->h - 1);
+                    }
+                    for (int yy = 0; yy < full->h; ++yy) {
+                        left = left || opaque(0, yy);
+                        right = right || opaque(full->w - 1, yy);
+                    }
+                    if (top) sides += " top";
+                    if (bottom) sides += " bottom";
+                    if (left) sides += " left";
+                    if (right) sides += " right";
+                    if (!sides.empty()) std::printf("     edge: %s/%s touches%s\n", g.c_str(), s.name.c_str(), sides.c_str());
+                }
                 if (!opt.pngDir.empty()) {
                     fs::create_directories(opt.pngDir / g);
                     IMG_SavePNG(full, (opt.pngDir / g / (s.name + ".png")).string().c_str());
