@@ -19,7 +19,7 @@ def splash(frame):
     elif frame == 1:
         d = "M18 140 Q26 100 40 70 Q50 104 62 56 Q76 96 90 30 Q104 96 118 56 Q130 104 140 70 Q154 100 162 140 Z"
         s.append(path(d, fill="url(#sp)", stroke="#2a8ac0", stroke_width=3, stroke_linejoin="round"))
-        drops = [(40, 40, 7), (140, 36, 6), (90, 12, 6), (20, 66, 5), (162, 60, 5), (66, 26, 4), (116, 22, 4)]
+        drops = [(40, 42, 7), (140, 38, 6), (90, 18, 6), (20, 66, 5), (162, 60, 5), (66, 30, 4), (116, 26, 4)]
     else:
         d = "M20 140 Q34 124 46 120 Q56 132 70 118 Q90 130 110 118 Q124 132 134 120 Q146 124 160 140 Z"
         s.append(path(d, fill="url(#sp)", stroke="#2a8ac0", stroke_width=3, stroke_linejoin="round", opacity=0.85))
@@ -49,10 +49,10 @@ def sparkle():
 def dust():
     w, h = 120, 80
     defs = [rad("du", [(0, "#fff8ea"), (0.7, "#eadcc4"), (1, "#cbb898")], cx=0.4, cy=0.35, r=0.7)]
-    s = [ellipse(60, 74, 50, 5, fill="#000000", opacity=0.12)]
-    for x, y, r in ((30, 54, 18), (52, 40, 24), (80, 44, 21), (98, 58, 14), (62, 60, 18)):
+    s = [ellipse(60, 73, 50, 4, fill="#000000", opacity=0.12)]
+    for x, y, r in ((30, 52, 18), (52, 38, 24), (80, 42, 21), (98, 56, 14), (62, 58, 17)):
         s.append(circle(x, y, r + 2.5, fill="#a8946e", opacity=0.55))
-    for x, y, r in ((30, 54, 18), (52, 40, 24), (80, 44, 21), (98, 58, 14), (62, 60, 18)):
+    for x, y, r in ((30, 52, 18), (52, 38, 24), (80, 42, 21), (98, 56, 14), (62, 58, 17)):
         s.append(circle(x, y, r, fill="url(#du)"))
     s.append(path("M40 30 Q50 20 62 22", fill="none", stroke="#ffffff", stroke_width=4, stroke_linecap="round", opacity=0.8))
     for x, y, r in ((10, 40, 4), (112, 36, 3.5), (20, 20, 3)):

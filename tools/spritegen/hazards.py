@@ -70,7 +70,7 @@ def sharks():
     write("hazards", "shark_jaws", svg(140, 300, [g(shark_body(True), transform="translate(70 150) rotate(90) translate(-150 -65)")], defs))
     # fin cutting the water
     w, h = 90, 60
-    s = [path("M22 52 Q40 14 58 2 Q56 26 70 52 Z", fill="url(#shb)", stroke=INK, stroke_width=3.5, stroke_linejoin="round"),
+    s = [path("M22 52 Q40 16 58 5 Q56 26 70 52 Z", fill="url(#shb)", stroke=INK, stroke_width=3.5, stroke_linejoin="round"),
          path("M36 40 Q46 22 54 12", fill="none", stroke="#c8dff0", stroke_width=3, stroke_linecap="round", opacity=0.8),
          path("M4 54 Q20 46 30 52 Q46 58 60 52 Q72 46 86 54", fill="none", stroke="#ffffff", stroke_width=4, stroke_linecap="round", opacity=0.9),
          ellipse(12, 50, 5, 2.5, fill="#ffffff", opacity=0.8), ellipse(80, 50, 6, 2.5, fill="#ffffff", opacity=0.8)]
@@ -143,7 +143,7 @@ def octopus():
 
 
 def gull(frame, attack=False):
-    """Bird facing left in a 110 x 80 box; frame 0 wings up, 1 level, 2 down."""
+    """Bird facing left in a 110 x 90 box; frame 0 wings up, 1 level, 2 down."""
     if attack:
         body, wing, wing_d, beak, belly = "#e8523a", "#b83a2e", "#7e2420", "#ffc93c", "#ffd6a8"
     else:
@@ -170,7 +170,7 @@ def gull(frame, attack=False):
         s += [circle(28, 36, 3.6, fill="#ffffff", stroke=INK, stroke_width=1.4), circle(27.4, 36.2, 2, fill="#1a1010"),
               circle(26.8, 35.4, 0.7, fill="#ffffff")]
     s.append(path("M40 56 L38 64 M48 57 L47 64", stroke="#ffb43c" if not attack else "#3a2418", stroke_width=2.4, stroke_linecap="round"))
-    return svg(110, 80, s, defs)
+    return svg(110, 90, [g(s, transform="translate(0 5)")], defs)
 
 
 def main():

@@ -95,7 +95,7 @@ def icons():
                         path("M24 38 L24 26 Q24 10 40 10 Q56 10 56 26 L56 38", fill="none", stroke="#b8bec8", stroke_width=6),
                         rect(14, 36, 52, 38, rx=8, fill=GOLD, stroke=INK, stroke_width=3.5), circle(40, 54, 6, fill=INK),
                         path("M40 56 L40 66", stroke=INK, stroke_width=5, stroke_linecap="round")], transform="translate(32 34) scale(0.7)"))
-        write("hud", name, svg(120, 120, s))
+        write("hud", name, svg(120, 120, [g(s, transform="translate(50 112) scale(0.8) translate(-60 -112)")]))
 
 
 def panel():
@@ -104,7 +104,7 @@ def panel():
             lin("frame", [(0, "#9a5a2a"), (1, "#6e3a1a")], 0, 0, 0, 1),
             lin("inner", [(0, "#fbe8c0"), (1, "#f0d49a")], 0, 0, 0, 1)]
     s = [rect(4, 8, w - 8, h - 8, rx=26, fill="#000000", opacity=0.25),
-         rect(4, 2, w - 8, h - 10, rx=26, fill="url(#frame)", stroke=INK, stroke_width=4),
+         rect(4, 3, w - 8, h - 11, rx=26, fill="url(#frame)", stroke=INK, stroke_width=4),
          rect(20, 18, w - 40, h - 42, rx=14, fill="url(#inner)", stroke=INK, stroke_width=3),
          rect(26, 24, w - 52, 6, rx=3, fill="#ffffff", opacity=0.5),
          path(f"M14 12 L{w - 14} 12", stroke="#c88a52", stroke_width=3, stroke_linecap="round", opacity=0.7)]
@@ -208,7 +208,7 @@ def toggle_and_slider():
     write("hud", "toggle_check", svg(80, 80, s))
     # slider track, fill and handle
     w, h = 300, 44
-    s = [rect(4, 6, w - 8, h - 8, rx=18, fill=WOOD_DD, stroke=INK, stroke_width=3.5),
+    s = [rect(4, 4, w - 8, h - 8, rx=18, fill=WOOD_DD, stroke=INK, stroke_width=3.5),
          rect(12, 14, w - 24, h - 24, rx=10, fill="#3a2014"),
          rect(14, 15, w - 28, 4, rx=2, fill="#000000", opacity=0.35)]
     write("hud", "slider_bg", svg(w, h, s), border=[26, 16, 26, 16])

@@ -73,8 +73,8 @@ def base(x=0, y=0):
 
 def main():
     rnd = random.Random(3)
-    # capital: 170 x 52 px, pivot at the middle of its flat top
-    write("pillar", "capital", svg(170, 52, capital(0, 0), defs_stone()), pivot=(0.5, 50 / 52))
+    # capital: 170 x 56 px, pivot at the middle of its flat top (moss may rise a little above it)
+    write("pillar", "capital", svg(170, 56, capital(0, 4), defs_stone()), pivot=(0.5, 50 / 56))
     # shaft: 130 x 100 px, tiles vertically
     write("pillar", "shaft_vtile", svg(130, 100, shaft_body(130, 100, 0, rnd), defs_stone()), pivot=(0.5, 1.0))
     # base: 170 x 48 px, pivot at the middle of its top (the shaft stands on it)

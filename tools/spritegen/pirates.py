@@ -101,7 +101,7 @@ def leg(c, origin, angle, right, silhouette=None):
     if right and c.get("peg") and not silhouette:
         out.append(limb(origin, angle, 5, 9, c["pants"]))
         px, py = end_of(origin, angle, 4)
-        out.append(limb((px, py), angle, LEG_LEN + 2, 5.5, WOOD))
+        out.append(limb((px, py), angle, LEG_LEN - 1, 5.5, WOOD))
         return out
     out.append(limb(origin, angle, LEG_LEN - 2, 9, silhouette or c["pants"]))
     fx, fy = end_of(origin, angle, LEG_LEN + 1)
@@ -270,8 +270,8 @@ def headwear(c):
         out.append(path("M18 30 Q24 21 34 26 Q50 32 66 26 Q76 21 82 30", fill="none", stroke=trim, stroke_width=2.4, stroke_linecap="round"))
         out.append(path("M38 18 Q46 14 56 15", fill="none", stroke=light, stroke_width=2.2, stroke_linecap="round", opacity=0.8))
         if c.get("feather"):
-            out.append(path("M60 24 Q70 4 86 2 Q80 12 64 26 Z", fill="#fffaf0", stroke=INK, stroke_width=2, stroke_linejoin="round"))
-            out.append(path("M63 24 Q72 10 84 4", fill="none", stroke="#c8c0b0", stroke_width=1.2))
+            out.append(path("M60 24 Q70 7 86 5 Q80 14 64 26 Z", fill="#fffaf0", stroke=INK, stroke_width=2, stroke_linejoin="round"))
+            out.append(path("M63 24 Q72 12 84 7", fill="none", stroke="#c8c0b0", stroke_width=1.2))
         else:
             # small skull emblem
             out.append(circle(50, 21, 4.2, fill="#fffaf0"))

@@ -23,9 +23,9 @@ def hull():
             "Q620 150 566 214 Q534 252 470 256 L176 256 Q104 252 74 204 Q44 150 38 100 Z")
     s = []
     # bowsprit behind the hull
-    s.append(path("M560 96 L656 34", stroke=INK, stroke_width=13, stroke_linecap="round"))
-    s.append(path("M560 96 L656 34", stroke=WOOD, stroke_width=8, stroke_linecap="round"))
-    s.append(path("M600 70 L654 36", stroke=WOOD_L, stroke_width=2.5, stroke_linecap="round", opacity=0.8))
+    s.append(path("M560 96 L650 38", stroke=INK, stroke_width=13, stroke_linecap="round"))
+    s.append(path("M560 96 L650 38", stroke=WOOD, stroke_width=8, stroke_linecap="round"))
+    s.append(path("M600 70 L648 40", stroke=WOOD_L, stroke_width=2.5, stroke_linecap="round", opacity=0.8))
     # far bulwark (inner side of the railing across the deck)
     s.append(path("M164 80 L548 80 Q590 78 616 62 L620 72 Q592 96 548 98 L164 98 Z", fill="url(#inner)", stroke=INK, stroke_width=3))
     # stern castle cabin
@@ -90,9 +90,9 @@ def railing():
     s.append(path("M164 78 L548 78 Q590 76 614 58 L622 68 Q594 90 548 90 L164 90 Z", fill="url(#rail)", stroke=INK, stroke_width=3.5, stroke_linejoin="round"))
     s.append(path("M170 82 L546 82 Q586 80 608 66", fill="none", stroke="#ffd9a0", stroke_width=2.5, stroke_linecap="round", opacity=0.7))
     # castle railing
-    s.append(rect(36, 0, 128, 10, rx=4, fill="url(#rail)", stroke=INK, stroke_width=3))
+    s.append(rect(36, 2, 128, 9, rx=4, fill="url(#rail)", stroke=INK, stroke_width=3))
     for x in (52, 80, 108, 136):
-        s.append(circle(x, 5, 2.2, fill=GOLD))
+        s.append(circle(x, 6.5, 2.2, fill=GOLD))
     # bottom lip hides the deck line
     s.append(path("M160 100 L552 100 Q594 98 620 76 L624 88 Q596 112 552 114 L160 114 Z", fill=WOOD_D, stroke=INK, stroke_width=3, stroke_linejoin="round"))
     s.append(path("M164 106 L552 106", stroke=WOOD, stroke_width=3, opacity=0.8))
@@ -214,7 +214,7 @@ def slingshot():
     w, h = 46, 24
     s = [path("M3 6 Q23 30 43 6 Q36 12 23 13 Q10 12 3 6 Z", fill="#9a5a32", stroke=INK, stroke_width=2.5, stroke_linejoin="round"),
          path("M10 12 Q23 20 36 12", fill="none", stroke="#c4864e", stroke_width=2, stroke_linecap="round"),
-         circle(4, 6, 3, fill="#6b3a22", stroke=INK, stroke_width=1.5), circle(42, 6, 3, fill="#6b3a22", stroke=INK, stroke_width=1.5)]
+         circle(5.5, 6, 3, fill="#6b3a22", stroke=INK, stroke_width=1.5), circle(40.5, 6, 3, fill="#6b3a22", stroke=INK, stroke_width=1.5)]
     write("ship", "pouch", svg(w, h, s))
     # a stretched-band texture for the two line renderers (tileable along x)
     w, h = 64, 12
