@@ -75,20 +75,20 @@ def main():
     rnd = random.Random(3)
     # capital: 170 x 56 px, pivot at the middle of its flat top (moss may rise a little above it)
     write("pillar", "capital", svg(170, 56, capital(0, 4), defs_stone()), pivot=(0.5, 50 / 56))
-    # shaft: 130 x 100 px, tiles vertically
+    # shaft: 130 x 100 px, tiles vertically; pivot at its top centre (stack tiles downwards)
     write("pillar", "shaft_vtile", svg(130, 100, shaft_body(130, 100, 0, rnd), defs_stone()), pivot=(0.5, 1.0))
     # base: 170 x 48 px, pivot at the middle of its top (the shaft stands on it)
     write("pillar", "base", svg(170, 48, base(0, 0), defs_stone()), pivot=(0.5, 1.0))
-    # whole column for nine-slice drawing at any height: capital and base are the borders
-    h = 400
-    s = shaft_body(130, h - 48 - 44, 20, rnd, joint=False, cracks=False)
-    s = [g(s, transform="translate(0 48)")]
-    for jy in (48 + 100, 48 + 200):
+    # whole column for nine-slice drawing at any height: capital and base are the borders; the pivot
+    # is the landing surface, so the column hangs down from the pillar's top into the water
+    h = 404
+    s = shaft_body(130, h - 52 - 44, 20, rnd, joint=False, cracks=False)
+    s = [g(s, transform="translate(0 52)")]
+    for jy in (52 + 100, 52 + 200):
         s.append(rect(23, jy - 1.5, 124, 3, fill=STONE_DD, opacity=0.6))
-    s += capital(0, 0)
+    s += capital(0, 4)
     s += base(0, h - 48)
-    write("pillar", "column", svg(170, h, s, defs_stone()), pivot=(0.5, 1.0), border=[20, 48, 20, 52])
-
+    write("pillar", "column", svg(170, h, s, defs_stone()), pivot=(0.5, 1 - 6 / h), border=[20, 48, 20, 56])
 
 if __name__ == "__main__":
     main()
