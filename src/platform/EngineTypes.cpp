@@ -3,14 +3,14 @@
 #include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/Transform.h"
-#include "platform/text/Font.h"
+#include "platform/ui/UiTypes.h"
 
 namespace eng {
 
 void RegisterEngineTypes() {
     RegisterComponent<Transform>("Transform");
     RegisterComponent<Camera>("Camera");
-    Font::RegisterLoader();
+    RegisterUiTypes();
 }
 
 }  // namespace eng

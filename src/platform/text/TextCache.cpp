@@ -69,7 +69,10 @@ std::shared_ptr<SurfaceTexture> TextCache::Rasterize(Font& font, const TextReque
     const int fontHeight = font.LineHeight(px);
     const float skip = float(font.LineSkip(px)) * r.lineSpacing;
     if (r.maxHeight > 0) {
-        size_t fit = r.maxHeight < fontHeight ? 0 : skip <= 0 ? lines.size() : size_t((r.maxHeight - fontHeight) / skip) + 1;
+        // The first line always stays: Arabic faces are far taller than their nominal size, and
+        // a label sized for its English text must not vanish in Arabic.
+        size_t fit = r.maxHeight < fontHeight || skip <= 0 ? 1 : size_t((r.maxHeight - fontHeight) / skip) + 1;
+        if (skip <= 0) fit = lines.size();
         if (fit < lines.size()) lines.resize(fit);
     }
     std::vector<SDL_Surface*> rendered(lines.size(), nullptr);

@@ -26,7 +26,7 @@ struct TextRequest {
     TextLineAlign align = TextLineAlign::Left;
     /// Multiplies the font's own distance between baselines.
     float lineSpacing = 1;
-    /// Lines that would reach below this many pixels are left out; 0 keeps every line.
+    /// Lines after the first that would reach below this many pixels are left out; 0 keeps every line.
     int maxHeight = 0;
 };
 

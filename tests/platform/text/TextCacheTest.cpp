@@ -76,7 +76,9 @@ TEST_F(TextCacheTest, TruncationDropsLinesBelowTheBox) {
     auto cut = Get("a\nb\nc", 20, 0, full->height() - 1);
     ASSERT_TRUE(cut);
     EXPECT_LT(cut->height(), full->height());
-    EXPECT_EQ(Get("a\nb\nc", 20, 0, lineHeight - 1), nullptr) << "not even one line fits";
+    auto first = Get("a\nb\nc", 20, 0, lineHeight - 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->height(), lineHeight) << "a box lower than one line still shows the first";
 }
 
 TEST_F(TextCacheTest, BlankTextDrawsNothingAndCostsNothing) {
