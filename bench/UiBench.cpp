@@ -1,7 +1,7 @@
 // A steady interface frame: 40 elements (panels, buttons, toggles, a slider, icons) and 10 text
 // labels whose texts never change. Reports the time of a whole headless world frame (layout,
 // pointer routing, draw list) plus one hit test, the texts rasterized while measuring (expected
-// 0 after the 10 of the first frame) and heap allocations in 1000 further frames (expected 0).
+// 0 after the 10 of the first frames) and heap allocations in 1000 further frames (expected 0).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -31,6 +31,10 @@ namespace {
 std::atomic<long long> g_allocations{0};
 }
 
+// Counting replacements of the global allocation functions. GCC flags free() on memory from a
+// replaced operator new even though both sides here are malloc/free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -41,6 +45,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -95,7 +100,8 @@ void BuildHud(World& w) {
         for (int i = 0; i < 2; ++i)
             Rect(w, panel, "Badge" + std::to_string(i), {0.1f + 0.8f * float(i), 0.95f}, {}, {24, 24})->AddComponent<Image>();
         Label(w, panel, "Count", {0.5f, 0.45f}, {}, latin, "JEWELS " + std::to_string(100 + p));
-        Label(w, panel, "CountAR", {0.5f, 0.45f}, {0, -40}, arabic, "\xD9\xA1\xD9\xA2 \xEF\xBB\xBB\xEF\xBA\x97");
+        std::string easternDigit = {char(0xD9), char(0xA0 + p)};
+        Label(w, panel, "CountAR", {0.5f, 0.45f}, {0, -40}, arabic, "\xD9\xA1" + easternDigit + " \xEF\xBB\xBB\xEF\xBA\x97");
     }
     GameObject* s = Rect(w, canvas, "Volume", {0.5f, 0.05f}, {}, {400, 30});
     s->AddComponent<Image>();
