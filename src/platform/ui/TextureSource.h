@@ -16,10 +16,11 @@ struct SpriteBorder {
     constexpr bool operator==(const SpriteBorder&) const = default;
 };
 
+/// A source's pixels never change once made: new text, or a new picture, is a new source.
 class TextureSource {
 public:
     TextureSource();
-    virtual ~TextureSource() = default;
+    virtual ~TextureSource();
     TextureSource(const TextureSource&) = delete;
     TextureSource& operator=(const TextureSource&) = delete;
 
@@ -36,6 +37,11 @@ public:
 
     /// Unique for the life of the program, never reused: a renderer may key its GPU copies on it.
     std::uint64_t textureId() const { return id_; }
+
+    /// Called with the id of every source as it is destroyed (main thread), so a renderer can
+    /// free its GPU copy. One hook; null removes it.
+    using ReleaseHook = void (*)(std::uint64_t textureId);
+    static void SetReleaseHook(ReleaseHook hook);
 
 private:
     std::uint64_t id_;

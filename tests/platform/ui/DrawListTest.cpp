@@ -292,3 +292,29 @@ TEST_F(TextDrawTest, MissingFontIsReportedOnceAndNothingDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::uint64_t>* g_released = nullptr;
+
+TEST_F(TextDrawTest, ChangedTextReleasesItsOldSurfaceForTheRenderer) {
+    std::vector<std::uint64_t> released;
+    g_released = &released;
+    TextureSource::SetReleaseHook([](std::uint64_t id) {
+        if (g_released) g_released->push_back(id);
+    });
+    GameObject* canvas = MakeCanvas("Canvas");
+    Text* t = MakeLabel(canvas, "Count", "7");
+    Step();
+    ASSERT_NE(t->surface(), nullptr);
+    std::uint64_t first = t->surface()->textureId();
+    t->text = "8";
+    Step();
+    EXPECT_NE(t->surface()->textureId(), first) << "new pixels come as a new source";
+    world().service<TextCache>().DropUnused();
+    EXPECT_EQ(released, (std::vector<std::uint64_t>{first}));
+    TextureSource::SetReleaseHook(nullptr);
+    g_released = nullptr;
+}
+
+}  // namespace
