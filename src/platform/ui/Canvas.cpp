@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Debug.h"
 #include "platform/World.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/CanvasSystem.h"

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -295,6 +297,31 @@ TEST_F(WidgetTest, SliderRangeChangeReclampsWithAnEvent) {
     EXPECT_EQ(r.slider->value(), -51);
     EXPECT_EQ(r.events, (std::vector<float>{-51}));
     EXPECT_FLOAT_EQ(r.slider->normalizedValue(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct DegenerateTest : testing_support::UiFixture {};
+
+TEST_F(DegenerateTest, EmptyOrInsideOutRectanglesDrawAndCatchNothing) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    MakeRect(canvas, "InsideOut", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {-50, 40})->AddComponent<Image>();
+    GameObject* flatObj = MakeRect(canvas, "Flat", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {0, 40});
+    flatObj->AddComponent<Image>();
+    auto* flat = flatObj->AddComponent<Slider>();
+    std::vector<float> events;
+    flat->onValueChanged.AddListener([&](float v) { events.push_back(v); });
+    Step();
+    EXPECT_TRUE(canvases().drawList().empty());
+    Input::PointerMove({650, 360});
+    EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+    Tap({640, 360});  // exactly on the zero-wide slider: it is hit, but has no length to measure along
+    EXPECT_EQ(world().service<EventSystem>().RaycastTopmost({640, 360}), flatObj->GetComponent<Image>());
+    EXPECT_TRUE(events.empty());
+    flat->SetValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(flat->value(), 0) << "a NaN lands on the minimum";
 }
 
 }  // namespace
