@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/UiTypes.h"
 
 namespace eng {
 
@@ -19,6 +20,7 @@ void RegisterEngineTypes() {
     Resources::RegisterLoader<AudioMixer>(&AudioMixer::Load);
     Resources::RegisterLoader<AudioMixerGroup>(&AudioMixer::LoadGroup);
     RegisterAnimationTypes();
+    RegisterUiTypes();
 }
 
 }  // namespace eng
