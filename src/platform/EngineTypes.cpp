@@ -3,12 +3,25 @@
 #include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/Transform.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CapsuleCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/EdgeCollider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace eng {
 
 void RegisterEngineTypes() {
     RegisterComponent<Transform>("Transform");
     RegisterComponent<Camera>("Camera");
+    RegisterComponent<Rigidbody2D>("Rigidbody2D");
+    RegisterComponent<Collider2D>("Collider2D");
+    RegisterComponent<BoxCollider2D>("BoxCollider2D").Base<Collider2D>();
+    RegisterComponent<CircleCollider2D>("CircleCollider2D").Base<Collider2D>();
+    RegisterComponent<CapsuleCollider2D>("CapsuleCollider2D").Base<Collider2D>();
+    RegisterComponent<PolygonCollider2D>("PolygonCollider2D").Base<Collider2D>();
+    RegisterComponent<EdgeCollider2D>("EdgeCollider2D").Base<Collider2D>();
 }
 
 }  // namespace eng
