@@ -178,16 +178,16 @@ ConvexDecomposition::Result ConvexDecomposition::Decompose(const std::vector<Vec
         r.error = "needs at least 3 points that are not all on one line";
         return r;
     }
+    if (auto [i, j] = FirstCrossing(p); i >= 0) {
+        r.error = "is not a simple outline: its edges " + std::to_string(i) + " and " + std::to_string(j) + " cross";
+        return r;
+    }
     float area2 = SignedArea2(p);
     if (std::fabs(area2) < 1e-8f) {
         r.error = "encloses no area";
         return r;
     }
     if (area2 < 0) std::reverse(p.begin(), p.end());
-    if (auto [i, j] = FirstCrossing(p); i >= 0) {
-        r.error = "is not a simple outline: its edges " + std::to_string(i) + " and " + std::to_string(j) + " cross";
-        return r;
-    }
     if (IsConvex(p) && int(p.size()) <= maxVertices) {
         r.pieces.push_back(p);
         return r;
