@@ -111,8 +111,8 @@ Rigidbody2D* Collider2D::FindBody() const {
 
 bool Collider2D::ChainIntact() const {
     const Transform* node = transform();
-    for (const Transform* expected : chain_) {
-        if (node != expected) return false;
+    for (const Ref<Transform>& expected : chain_) {
+        if (node != expected.get()) return false;
         node = node->parent();
     }
     return node == (body_ ? body_->transform() : nullptr);
@@ -121,7 +121,7 @@ bool Collider2D::ChainIntact() const {
 void Collider2D::RememberChain() {
     chain_.clear();
     const Transform* end = body_ ? body_->transform() : nullptr;
-    for (const Transform* node = transform(); node && node != end; node = node->parent()) chain_.push_back(node);
+    for (Transform* node = transform(); node && node != end; node = node->parent()) chain_.emplace_back(node);
 }
 
 Affine2D Collider2D::ToBodySpace(const Rigidbody2D* body) const {

@@ -104,7 +104,7 @@ private:
     Rigidbody2D* body_ = nullptr;
     b2Body* ownBody_ = nullptr;
     std::vector<b2Fixture*> fixtures_;
-    std::vector<const Transform*> chain_;  // transforms from this object up to the body's
+    std::vector<Ref<Transform>> chain_;  // transforms from this object up to the body's
     Affine2D toBody_;
     unsigned stamp_ = 0;
     int layer_ = 0;

@@ -97,8 +97,9 @@ TEST_P(CallbackSafety, LaterMessagesSkipWhatIsGoneAndPairingHolds) {
     Build();
     Steps(120);
     ExpectWellPaired(journal);
-    if (r.zoneEnters >= 0)
+    if (r.zoneEnters >= 0) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(ZoneEntersOf("B" + std::to_string(i)), r.zoneEnters) << "B" << i;
+    }
     EXPECT_EQ(Matching("Zone:", "Exit"), r.zoneExits);
     EXPECT_EQ(Matching("B", "Enter"), r.ballEnters);
     int left = 0;
