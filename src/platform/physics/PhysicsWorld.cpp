@@ -134,10 +134,9 @@ std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, 
     inside.mask = layerMask;
     sim_->QueryAABB(&inside, PointBox(inside.point));
     for (Collider2D* c : inside.found) hits.Keep(c, origin, -dir, 0);
-    if (length > 0) {
-        Vec2 end = origin + dir * length;
-        sim_->RayCast(&hits, {origin.x, origin.y}, {end.x, end.y});
-    }
+    b2Vec2 from(origin.x, origin.y), to(origin.x + dir.x * length, origin.y + dir.y * length);
+    // Far from the origin a short ray can round to nothing, which the simulation refuses.
+    if ((to - from).LengthSquared() > 0) sim_->RayCast(&hits, from, to);
     std::stable_sort(hits.nearest.begin(), hits.nearest.end(),
                      [](const auto& x, const auto& y) { return x.second.fraction < y.second.fraction; });
     for (auto& [c, hit] : hits.nearest) {

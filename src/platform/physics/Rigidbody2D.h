@@ -3,6 +3,8 @@
 // fixed step a moving body writes its pose to its transform; when code has moved the
 // transform since (or a parent of it), the body is put there before the next step. So a body
 // with every constraint frozen rides along with whatever its transform is parented to.
+// At least one of two touching bodies must be dynamic: kinematic and static bodies neither
+// collide with nor trigger each other (a collider without a body counts as static).
 #include <vector>
 
 #include "platform/Component.h"

@@ -100,3 +100,20 @@ TEST_F(PhysicsTest, RaysIgnoreTheIgnoreRaycastLayerByDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, DegenerateRaysAreAnsweredWithoutFailing) {
+    Box(Object("Post", {0, 0}), {1, 1});
+    EXPECT_TRUE(Physics2D::RaycastAll({1e30f, 0}, {1, 0}, 1).empty()) << "rounds to a ray of no length";
+    EXPECT_TRUE(Physics2D::RaycastAll({5, 0}, {1, 0}, 1e-30f).empty());
+    EXPECT_TRUE(Physics2D::RaycastAll({NAN, 0}, {1, 0}, 10).empty());
+    EXPECT_TRUE(Physics2D::RaycastAll({-5, 0}, {1, 0}, NAN).empty());
+    EXPECT_TRUE(Physics2D::RaycastAll({-5, 0}, {1, 0}, -3).empty());
+    auto inside = Physics2D::RaycastAll({0, 0}, {0, 1}, 0);
+    ASSERT_EQ(inside.size(), 1u) << "a ray of no length still finds what it starts in";
+    EXPECT_EQ(inside[0].distance, 0);
+    EXPECT_EQ(Physics2D::OverlapPoint({NAN, NAN}), nullptr);
+}
+
+}  // namespace
