@@ -305,6 +305,10 @@ bool Collider2D::OverlapPoint(Vec2 worldPoint) {
     return false;
 }
 
+bool Collider2D::IsTouching(const Collider2D* other) const {
+    return physics_ && physics_->contacts().Touching(this, other);
+}
+
 void Collider2D::ReportFieldProblem(std::string_view field, std::string_view problem) const {
     if (problemReported_) return;
     problemReported_ = true;

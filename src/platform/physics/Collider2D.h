@@ -2,7 +2,7 @@
 // Base of the 2D colliders. A collider joins the nearest Rigidbody2D on its object or above
 // it; one without a body is static and follows its transform when code moves it. Shapes take
 // the object's scale. Contact and trigger messages go to every component of the collider's
-// object, after the physics step:
+// object (disabled components too; an inactive object gets none), after the physics step:
 //   OnCollisionEnter2D / Stay2D / Exit2D(const Collision2D&) when both colliders are solid,
 //   OnTriggerEnter2D / Stay2D / Exit2D(Collider2D* other) when either is a trigger.
 // Enter and exit come once per pair of colliders however many pieces touch. In an exit
@@ -58,6 +58,8 @@ public:
     Rigidbody2D* attachedRigidbody() const;
     /// Whether a world point lies inside the shape (edges contain no point).
     bool OverlapPoint(Vec2 worldPoint);
+    /// Whether the two colliders touched at the end of the last step (triggers overlapping too).
+    bool IsTouching(const Collider2D* other) const;
     /// Distinct per collider made in this program run; orders pairs and ties.
     unsigned id() const { return id_; }
 

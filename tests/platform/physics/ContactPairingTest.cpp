@@ -147,6 +147,7 @@ TEST_F(PhysicsTest, ABodyFallingThroughATriggerEntersAndExitsItOnce) {
     EXPECT_EQ(Story("Zone"), (std::vector<std::string>{"Zone:TriggerEnter:Ball", "Zone:TriggerStay:Ball*",
                                                        "Zone:TriggerExit:Ball"}));
     EXPECT_LT(ball->transform()->position().y, -2) << "a trigger must not stop the body";
+    EXPECT_FALSE(ball->GetComponent<Collider2D>()->IsTouching(zone->GetComponent<Collider2D>()));
 }
 
 TEST_F(PhysicsTest, ACollisionCarriesTheOtherSideAndTheImpact) {
@@ -161,6 +162,8 @@ TEST_F(PhysicsTest, ACollisionCarriesTheOtherSideAndTheImpact) {
     ball->AddComponent<Keep>()->out = &seen;
     Steps(60);
     ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(ball->GetComponent<Collider2D>()->IsTouching(ground->GetComponent<Collider2D>()));
+    EXPECT_TRUE(ground->GetComponent<Collider2D>()->IsTouching(ball->GetComponent<Collider2D>()));
     const Collision2D& c = seen[0];
     EXPECT_EQ(c.collider, ground->GetComponent<Collider2D>());
     EXPECT_EQ(c.otherCollider, ball->GetComponent<Collider2D>());
