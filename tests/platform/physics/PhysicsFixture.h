@@ -1,5 +1,5 @@
 #pragma once
-// Shared set-up of the physics tests: a headless world, helpers that build bodies and
+// Shared set-up of the physics tests: a headless world, functions that build bodies and
 // colliders in a line, and a component that writes down every physics message it gets.
 #include <gtest/gtest.h>
 
