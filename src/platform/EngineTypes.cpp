@@ -9,6 +9,12 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CapsuleCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/EdgeCollider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace eng {
 
@@ -21,6 +27,13 @@ void RegisterEngineTypes() {
     Resources::RegisterLoader<AudioMixerGroup>(&AudioMixer::LoadGroup);
     RegisterAnimationTypes();
     RegisterUiTypes();
+    RegisterComponent<Rigidbody2D>("Rigidbody2D");
+    RegisterComponent<Collider2D>("Collider2D");
+    RegisterComponent<BoxCollider2D>("BoxCollider2D").Base<Collider2D>();
+    RegisterComponent<CircleCollider2D>("CircleCollider2D").Base<Collider2D>();
+    RegisterComponent<CapsuleCollider2D>("CapsuleCollider2D").Base<Collider2D>();
+    RegisterComponent<PolygonCollider2D>("PolygonCollider2D").Base<Collider2D>();
+    RegisterComponent<EdgeCollider2D>("EdgeCollider2D").Base<Collider2D>();
 }
 
 }  // namespace eng
