@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Camera.h"
+#include "platform/ui/EventSystem.h"
 
 float Util::CamHight() {
     eng::Camera* c = eng::Camera::main();
@@ -17,3 +18,5 @@ float Util::CamWidth() {
 float Util::GetTravelTime(float distance, float refDistance) { return std::fabs(distance) / refDistance; }
 
 float Util::GetZoomTime(float diffrence, float refSize) { return std::fabs(diffrence) / refSize; }
+
+bool Util::IsPointerOverUIObject() { return eng::EventSystem::IsPointerOverGameObject(); }

@@ -8,6 +8,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CapsuleCollider2D.h"
@@ -27,6 +29,8 @@ void RegisterEngineTypes() {
     Resources::RegisterLoader<AudioMixerGroup>(&AudioMixer::LoadGroup);
     RegisterAnimationTypes();
     RegisterUiTypes();
+    // The interface takes presses before the scene does.
+    Physics2D::pointerBlocked = [] { return EventSystem::PointerOverInterface(); };
     RegisterComponent<Rigidbody2D>("Rigidbody2D");
     RegisterComponent<Collider2D>("Collider2D");
     RegisterComponent<BoxCollider2D>("BoxCollider2D").Base<Collider2D>();

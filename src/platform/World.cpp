@@ -485,22 +485,36 @@ void World::DestroyForSceneChange(const std::set<GameObject*>& keep) {
 // ---------------------------------------------------------------------------------------------
 // Frame
 
+// A hook may create a service that adds hooks of its own; the list a phase walks never
+// changes under it, and the changes join once the walk is over.
 int World::AddHook(FramePhase phase, std::function<void()> fn, int order) {
     int id = nextHookId_++;
-    hooks_.push_back({phase, order, id, std::move(fn)});
-    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) {
-        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-    });
+    addedHooks_.push_back({phase, order, id, std::move(fn)});
+    if (!runningHooks_) JoinHookChanges();
     return id;
 }
 
 void World::RemoveHook(int id) {
-    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    removedHooks_.push_back(id);
+    if (!runningHooks_) JoinHookChanges();
+}
+
+void World::JoinHookChanges() {
+    if (addedHooks_.empty() && removedHooks_.empty()) return;
+    for (Hook& h : addedHooks_) hooks_.push_back(std::move(h));
+    addedHooks_.clear();
+    for (int id : removedHooks_) std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    removedHooks_.clear();
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
 }
 
 void World::RunHooks(FramePhase phase) {
-    for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == phase) hooks_[i].fn();
+    ++runningHooks_;
+    for (const Hook& h : hooks_)
+        if (h.phase == phase && std::find(removedHooks_.begin(), removedHooks_.end(), h.id) == removedHooks_.end()) h.fn();
+    if (--runningHooks_ == 0) JoinHookChanges();
 }
 
 void World::Post(std::function<void()> work) {

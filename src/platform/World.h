@@ -145,6 +145,7 @@ private:
     void UpdateActivity(GameObject* root);
     void RunPendingStarts();
     void RunHooks(FramePhase phase);
+    void JoinHookChanges();
     void RunList(std::vector<Component*>& list, void (Component::*fn)(), bool& dirty);
     void Register(Component* c);
     void Unregister(Component* c);
@@ -183,6 +184,9 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_;
+    std::vector<Hook> addedHooks_;  // added while hooks run; joined after that phase
+    std::vector<int> removedHooks_;
+    int runningHooks_ = 0;
     int nextHookId_ = 1;
 
     std::mutex postMutex_;
