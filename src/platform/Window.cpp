@@ -6,9 +6,36 @@
 #include "platform/Input.h"
 #include "platform/Screen.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+#endif
+
 namespace eng {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa unloads its driver when the display closes, and with it the only pointers to the
+// driver's one-time allocations; the leak checker would report those at exit. Keep any
+// loaded driver mapped for the life of the process.
+void KeepGLDriversMapped() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos) static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void KeepGLDriversMapped() {}
+#endif
 
 KeyCode MapKey(SDL_Keycode k) {
     switch (k) {
@@ -38,7 +65,8 @@ int MapButton(Uint8 b) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error) {
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error,
+                                     GLContextKind kind) {
     // Set before video starts: a touch must not also arrive as a mouse click (the game would
     // see two presses), nor the mouse as a touch; the back key must reach the game.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -58,6 +86,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     struct Attempt { int profile, major, minor; bool es; };
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 2, 0, true}, {0, 2, 1, false}};
     for (const Attempt& a : attempts) {
+        if ((kind == GLContextKind::ES2 && !a.es) || (kind == GLContextKind::Desktop21 && a.es)) continue;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
@@ -76,6 +105,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         error = SDL_GetError();
         return nullptr;
     }
+    KeepGLDriversMapped();
     SDL_GL_SetSwapInterval(1);
     Screen::SetNeverSleep(true);
     float dpi = 0;

@@ -14,12 +14,16 @@ union SDL_Event;
 
 namespace eng {
 
+/// Which GL the window asks for: Auto tries ES 2.0 (what phones give) and then desktop GL 2.1.
+enum class GLContextKind { Auto, ES2, Desktop21 };
+
 class Window {
 public:
-    /// Opens a resizable, high-DPI aware window with a GL context (ES 2.0 first, then desktop
-    /// GL 2.1) and a stencil buffer, and turns the screen saver off; null (and `error`) when
-    /// no display works. Screen gets the game area's size.
-    static std::unique_ptr<Window> Open(const std::string& title, int width, int height, std::string& error);
+    /// Opens a resizable, high-DPI aware window with a GL context and a stencil buffer, and
+    /// turns the screen saver off; null (and `error`) when no display works. Screen gets the
+    /// game area's size.
+    static std::unique_ptr<Window> Open(const std::string& title, int width, int height, std::string& error,
+                                        GLContextKind kind = GLContextKind::Auto);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
