@@ -162,6 +162,12 @@ void Texture::SetFilterMode(FilterMode f) {
     dirty_ = true;
 }
 
+void Texture::SetWrapMode(TextureWrapMode w) {
+    if (w == wrap_ || fromFile_) return;
+    wrap_ = w;
+    dirty_ = true;
+}
+
 size_t Texture::cachedCount() {
     std::lock_guard lock(G().mutex);
     size_t n = 0;

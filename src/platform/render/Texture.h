@@ -48,6 +48,8 @@ public:
     TextureWrapMode wrapMode() const { return wrap_; }
     FilterMode filterMode() const { return filter_; }
     void SetFilterMode(FilterMode f);
+    /// For program-made textures (file textures are cached per wrap mode: load another).
+    void SetWrapMode(TextureWrapMode w);
     /// The asset path it was read from (empty when made by the program).
     const std::string& name() const { return assetPath_; }
     /// Premultiplied pixels while held in memory (program-made textures, or file textures not
