@@ -123,6 +123,11 @@ void Renderer::DrawCamera(Camera& camera) {
     else device_->Clear(nullptr);  // masks of an earlier camera must not reach this one
     ++stats_.cameras;
 
+    BuildCameraBatch(camera, batch_, &stats_);
+    device_->Draw(batch_, camera.viewProjection(), stats_);
+}
+
+void Renderer::BuildCameraBatch(Camera& camera, SpriteBatch& out, RenderStats* stats) {
     Transform* ct = camera.transform();
     Vec3 eye = ct->position();
     Bounds view{};
@@ -135,13 +140,14 @@ void Renderer::DrawCamera(Camera& camera) {
 
     items_.clear();
     masks_.clear();
+    int culled = 0;
     for (Drawable* d : drawables_) {
         if (!d->HasContent()) continue;
         int layer = d->gameObject()->layer();
         if (layer < 0 || layer > 31 || !((unsigned(camera.cullingMask) >> unsigned(layer)) & 1u)) continue;
         Bounds b = d->bounds();
         if (camera.orthographic ? !b.Overlaps2D(view) : b.max.z <= eye.z) {
-            ++stats_.culled;
+            ++culled;
             continue;
         }
         if (d->isMask()) {
@@ -159,13 +165,15 @@ void Renderer::DrawCamera(Camera& camera) {
         return a.serial < b.serial;
     });
 
-    batch_.Clear();
+    out.Clear();
     DrawContext ctx{&camera};
-    for (Drawable* m : masks_) m->Draw(batch_, ctx);
-    stats_.masks += int(masks_.size());
-    for (const Item& it : items_) it.drawable->Draw(batch_, ctx);
-    stats_.drawables += int(items_.size());
-    device_->Draw(batch_, camera.viewProjection(), stats_);
+    for (Drawable* m : masks_) m->Draw(out, ctx);
+    for (const Item& it : items_) it.drawable->Draw(out, ctx);
+    if (stats) {
+        stats->masks += int(masks_.size());
+        stats->drawables += int(items_.size());
+        stats->culled += culled;
+    }
 }
 
 void Renderer::DrawScreenPass() {

@@ -90,6 +90,11 @@ public:
     int framebufferWidth() const { return framebufferW_; }
     int framebufferHeight() const { return framebufferH_; }
 
+    /// What `camera` would draw this frame, as runs of quads, built without any GL call: the
+    /// culling, sorting and batching of a frame (tests and benchmarks use it headless).
+    /// `stats` (optional) gets the drawables, masks and culled counts added.
+    void BuildCameraBatch(Camera& camera, SpriteBatch& out, RenderStats* stats = nullptr);
+
     // ---- for Drawable ----
     void Add(Drawable* d);
     void Remove(Drawable* d);

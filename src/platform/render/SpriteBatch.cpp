@@ -1,7 +1,6 @@
 #include "platform/render/SpriteBatch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace eng {
@@ -44,7 +43,7 @@ Vertex* SpriteBatch::AddQuads(const DrawState& state, int quads) {
 }
 
 std::uint32_t SpriteBatch::Pack(Color c) {
-    auto byte = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    auto byte = [](float v) { return std::uint32_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
     float a = std::clamp(c.a, 0.f, 1.f);
     std::uint8_t bytes[4] = {std::uint8_t(byte(c.r * a)), std::uint8_t(byte(c.g * a)), std::uint8_t(byte(c.b * a)),
                              std::uint8_t(byte(a))};

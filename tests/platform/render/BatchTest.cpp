@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Camera.h"
 #include "platform/Resources.h"
+#include "platform/render/SpriteMask.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteBatch.h"
 #include "platform/render/SpriteRenderer.h"
@@ -66,6 +68,43 @@ TEST(SpriteBatch, ColoursArePremultiplied) {
     EXPECT_EQ(bytes[1], 64);
     EXPECT_EQ(bytes[2], 0);
     EXPECT_EQ(bytes[3], 128);
+}
+
+TEST(SpriteBatch, CameraBatchIsBuiltHeadlessMasksFirstThenSorted) {
+    testing_support::TempDir content;
+    content.Write("sprites/a.svg", SquareSvg(10, "#ff0000"));
+    content.Write("sprites/b.svg", SquareSvg(10, "#00ff00"));
+    testing_support::Harness h(content.str());
+    auto* cam = h.world().CreateGameObject("Camera")->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 0, -10});
+    auto sprite = [&](const char* file, int order, float x) {
+        auto* sr = h.world().CreateGameObject(file)->AddComponent<SpriteRenderer>();
+        sr->sprite = Asset<Sprite>(file, Resources::Load<Sprite>(file));
+        sr->sortingOrder = order;
+        sr->transform()->SetPosition({x, 0, 0});
+        return sr;
+    };
+    SpriteRenderer* b = sprite("sprites/b.svg", 2, 0);
+    sprite("sprites/a.svg", 1, 0.5f);
+    sprite("sprites/a.svg", 1, -0.5f);
+    sprite("sprites/a.svg", 0, 50);  // outside the view
+    auto* mask = h.world().CreateGameObject("Mask")->AddComponent<SpriteMask>();
+    mask->sprite = Asset<Sprite>("sprites/b.svg", Resources::Load<Sprite>("sprites/b.svg"));
+
+    SpriteBatch batch;
+    RenderStats stats;
+    h.world().service<Renderer>().BuildCameraBatch(*cam, batch, &stats);
+    ASSERT_EQ(batch.runs().size(), 3u);
+    EXPECT_EQ(batch.runs()[0].state.stencil, StencilMode::Write) << "the mask comes first";
+    EXPECT_EQ(batch.runs()[1].vertexCount, 8u) << "both order-1 sprites of texture a join";
+    EXPECT_EQ(batch.runs()[2].state.texture, b->sprite->texture().get()) << "order 2 last";
+    EXPECT_EQ(stats.drawables, 3);
+    EXPECT_EQ(stats.culled, 1);
+    EXPECT_EQ(stats.masks, 1);
+    // Placement in world units: the first a-sprite was enabled at x 0.5, 0.1 wide.
+    const Vertex& v = batch.vertices()[batch.runs()[1].firstVertex];
+    EXPECT_FLOAT_EQ(v.x, 0.45f);
+    EXPECT_FLOAT_EQ(v.y, -0.05f);
 }
 
 // ---- draw calls of real frames ----------------------------------------------------------------
