@@ -357,4 +357,26 @@ TEST_F(DrawFixture, OffscreenSpritesAreCulledNotDrawn) {
     EXPECT_EQ(d->renderer().stats().culled, 1);
 }
 
+TEST(DrawAcrossContexts, CachedSpriteDrawsAgainInANewWindow) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    testing_support::TempDir content;
+    content.Write("sprites/red.svg", SquareSvg(100, "#ff0000"));
+    std::shared_ptr<Sprite> kept;
+    for (int round = 0; round < 2; ++round) {
+        // The second window has a new GL context: the texture was uploaded to the first one and
+        // its pixels dropped, so it must be read from the file again.
+        testing_support::DrawHarness d;
+        ASSERT_NE(d.window(), nullptr) << d.openError();
+        d.world().SetAssetsRoot(content.str());
+        d.AddCamera();
+        SpriteRenderer* sr = d.AddSprite("S", "", {0, 0, 0});
+        if (!kept) kept = Resources::Load<Sprite>("sprites/red.svg");
+        ASSERT_TRUE(kept);
+        sr->sprite = Asset<Sprite>("sprites/red.svg", kept);
+        d.Frame();
+        EXPECT_TRUE(Near(d.At(100, 100), kRed)) << "round " << round << ": " << d.At(100, 100);
+        EXPECT_TRUE(kept->texture()->pixels().empty()) << "uploaded pixels are not kept";
+    }
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ TEST_F(WideWindow, AspectLetterboxesTheGameAreaWithBlackBars) {
     EXPECT_EQ(Screen::offsetY(), 0);
     Camera* cam = d->AddCamera(1, {1, 0, 0, 1});
     EXPECT_FLOAT_EQ(cam->aspect(), 1);
+    d->renderer().SubmitQuad(ScreenQuad::FromRect({0, 0, 10, 10}, {0, 1, 0, 1}));
     d->Frame();
     const Image& frame = d->lastFrame();
     ASSERT_EQ(frame.width, 200);
@@ -93,6 +94,8 @@ TEST_F(WideWindow, AspectLetterboxesTheGameAreaWithBlackBars) {
     EXPECT_EQ(px(175, 50), (Rgb{0, 0, 0})) << "right bar";
     EXPECT_EQ(px(51, 50), (Rgb{255, 0, 0})) << "game area";
     EXPECT_EQ(px(148, 50), (Rgb{255, 0, 0})) << "game area";
+    EXPECT_EQ(px(55, 5), (Rgb{0, 255, 0})) << "screen-space quads start at the game area's corner";
+    EXPECT_EQ(px(45, 5), (Rgb{0, 0, 0})) << "and stay out of the bars";
 }
 
 TEST_F(WideWindow, PointerArrivesInGameScreenPixelsFromTheLowerLeft) {
