@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,8 +13,13 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "platform/Screen.h"
 #include "platform/Window.h"
 #include "platform/World.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Sprite.h"
 
 #ifndef SLINGAHOY_SOURCE_ASSETS
 #define SLINGAHOY_SOURCE_ASSETS "assets"
@@ -33,31 +37,38 @@ std::string DataDir(const Options& o) {
 
 const char* kDefaultScene = "Demo";
 
-void RunFrames(eng::World& world, const Options& o, eng::Window* window, bool paceToRealTime) {
+// Returns false when a screenshot was asked for and could not be written.
+bool RunFrames(eng::World& world, const Options& o, eng::Window* window, bool paceToRealTime) {
     using Clock = std::chrono::steady_clock;
     float fixedDt = o.dt > 0 ? o.dt : (window ? 0.f : 1.f / 60.f);
     auto last = Clock::now();
+    bool shotTaken = false, shotTried = false;
     for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        if (window) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e))
-                if (e.type == SDL_QUIT) world.RequestQuit(0);
-        }
+        if (window && !window->PumpEvents()) world.RequestQuit(0);
         if (world.quitRequested()) break;
         auto now = Clock::now();
         float measured = std::chrono::duration<float>(now - last).count();
         last = now;
         float dt = fixedDt > 0 ? fixedDt : std::min(measured, 0.1f);
-        if (window) {
-            glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
-            glClearColor(0.34f, 0.66f, 0.86f, 1.f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
         world.Frame(dt);
+        bool lastFrame = (o.frames >= 0 && frame + 1 >= o.frames) || world.quitRequested();
+        if (window && lastFrame && !o.screenshot.empty()) {
+            // Read before presenting: a swapped back buffer holds nothing defined.
+            std::string error;
+            shotTried = true;
+            shotTaken = eng::Screenshot::Save(world.service<eng::Renderer>(), o.screenshot, error);
+            if (!shotTaken) std::fprintf(stderr, "slingahoy: no screenshot: %s\n", error.c_str());
+        }
         if (window) window->Present();
         if (paceToRealTime && !window) std::this_thread::sleep_until(now + std::chrono::microseconds(int(dt * 1e6f)));
         if (world.quitRequested()) break;
     }
+    if (!o.screenshot.empty() && !shotTaken) {
+        if (!window) std::fprintf(stderr, "slingahoy: no screenshot: there is no window to draw in\n");
+        else if (!shotTried) std::fprintf(stderr, "slingahoy: no screenshot: the window closed before the last frame\n");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -81,6 +92,7 @@ int RunProgram(const Options& o) {
     }
     eng::RegisterEngineTypes();
     RegisterGameTypes();
+    if (o.rasterScale > 0) eng::Sprite::SetDefaultRasterScale(o.rasterScale);
 
     std::unique_ptr<eng::Window> window;
     bool paced = false;
@@ -95,20 +107,30 @@ int RunProgram(const Options& o) {
             paced = o.frames < 0;
         }
     }
+    if (window) {
+        window->SetAspect(o.aspect);
+    } else {
+        // Cameras and the interface still convert coordinates against a virtual screen.
+        eng::GameArea area = eng::Letterbox::Fit(o.width, o.height, o.aspect);
+        eng::Screen::SetSize(area.width, area.height);
+        eng::Screen::SetOffset(0, 0);
+    }
 
     eng::World world;
     world.SetHeadless(!window);
     world.SetAssetsRoot(o.assetsDir.empty() ? std::string(SLINGAHOY_SOURCE_ASSETS) : o.assetsDir);
     world.random().Seed(o.seedGiven ? o.seed : static_cast<unsigned long long>(std::time(nullptr)));
     world.SetStore(eng::KeyValueStore::Open(DataDir(o) + "/progress.db"));
+    world.service<eng::Renderer>();
 
     std::string scene = o.scene.empty() ? kDefaultScene : o.scene;
     if (!world.scenes().LoadFirstScene(scene)) {
         std::fprintf(stderr, "slingahoy: %s\n", world.fatalMessage().c_str());
         return 2;
     }
-    RunFrames(world, o, window.get(), paced);
+    bool shotOk = RunFrames(world, o, window.get(), paced);
     world.store().Flush();
     if (!world.fatalMessage().empty()) std::fprintf(stderr, "slingahoy: %s\n", world.fatalMessage().c_str());
+    if (world.exitCode() == 0 && !shotOk) return 1;
     return world.exitCode();
 }

@@ -27,6 +27,16 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     h = int(b);
     return true;
 }
+bool ParseAspect(const std::string& s, float& aspect) {
+    auto colon = s.find(':');
+    if (colon == std::string::npos) return false;
+    long long a, b;
+    if (!ParseInt(s.substr(0, colon), a) || !ParseInt(s.substr(colon + 1), b)) return false;
+    if (a <= 0 || b <= 0 || a > 100 || b > 100) return false;
+    aspect = float(a) / float(b);
+    // Framings from 1:4 to 4:1 are plausible screens; beyond that is a typing error.
+    return aspect >= 0.25f && aspect <= 4.f;
+}
 }  // namespace
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -67,6 +77,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.seedGiven = true;
         } else if (a == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height)) { if (error.empty()) error = "--size needs WIDTHxHEIGHT, for example 1280x720"; return std::nullopt; }
+        } else if (a == "--aspect") {
+            if (!value(v) || !ParseAspect(v, o.aspect)) { if (error.empty()) error = "--aspect needs W:H with whole numbers, for example 16:9 or 4:3"; return std::nullopt; }
+            o.aspectText = v;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+            if (o.screenshot.empty()) { error = "--screenshot needs a file name"; return std::nullopt; }
+        } else if (a == "--raster-scale") {
+            if (!value(v) || !ParseFloat(v, o.rasterScale) || o.rasterScale <= 0 || o.rasterScale > 8) { if (error.empty()) error = "--raster-scale needs a number above 0 and at most 8"; return std::nullopt; }
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
@@ -89,5 +107,11 @@ std::string Options::Usage() {
            "  --log FILE        also write the log to FILE\n"
            "  --seed N          seed of the random generator\n"
            "  --size WxH        window (or virtual screen) size, default 1280x720\n"
-           "  --help            this text\n";
+           "  --aspect W:H      keep the game area at this aspect inside the window, with black\n"
+           "                    bars (phones 16:9, 2:1; tablets 4:3, 5:4, 3:2); default: the window's\n"
+           "  --screenshot FILE write the last drawn frame as PNG (window mode; with --frames N,\n"
+           "                    after frame N)\n"
+           "  --raster-scale S  SVG sprites are rasterized at S times their size, default 2\n"
+           "  --help            this text\n"
+           "keys: F11 toggles fullscreen; Escape is the back key\n";
 }

@@ -16,6 +16,10 @@ struct Options {
     unsigned long long seed = 0;
     bool seedGiven = false;
     int width = 1280, height = 720;
+    float aspect = 0;               // game area width / height inside the window; 0: the whole window
+    std::string aspectText;         // as given, e.g. "4:3"
+    std::string screenshot;         // PNG written after the last frame (window mode)
+    float rasterScale = 0;          // SVG raster scale; 0: the engine's default
 
     /// Parses argv; on a bad option returns nullopt and sets `error`.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

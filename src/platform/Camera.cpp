@@ -51,6 +51,16 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
+void Camera::GetAllCameras(std::vector<Camera*>& out) {
+    out.clear();
+    for (Camera* c : Enabled()) {
+        // Insertion keeps equal depths in enabling order, as stable_sort would, without its buffer.
+        auto at = out.end();
+        while (at != out.begin() && (*(at - 1))->depth > c->depth) --at;
+        out.insert(at, c);
+    }
+}
+
 float Camera::pixelWidth() const { return std::max(1.f, Screen::width() * rect.width); }
 float Camera::pixelHeight() const { return std::max(1.f, Screen::height() * rect.height); }
 float Camera::aspect() const { return pixelWidth() / pixelHeight(); }

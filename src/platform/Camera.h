@@ -55,6 +55,9 @@ public:
     static Camera* main();
     /// Enabled cameras in drawing order (increasing depth).
     static std::vector<Camera*> allCameras();
+    /// The same into `out` (cleared first); allocates nothing once `out` has room, so the
+    /// renderer can ask every frame.
+    static void GetAllCameras(std::vector<Camera*>& out);
 
 private:
     static std::vector<Camera*>& Enabled();

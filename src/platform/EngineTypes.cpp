@@ -17,6 +17,11 @@
 #include "platform/physics/EdgeCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteMask.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace eng {
 
@@ -38,6 +43,11 @@ void RegisterEngineTypes() {
     RegisterComponent<CapsuleCollider2D>("CapsuleCollider2D").Base<Collider2D>();
     RegisterComponent<PolygonCollider2D>("PolygonCollider2D").Base<Collider2D>();
     RegisterComponent<EdgeCollider2D>("EdgeCollider2D").Base<Collider2D>();
+    RegisterComponent<SpriteRenderer>("SpriteRenderer").Base<Drawable>();
+    RegisterComponent<SpriteMask>("SpriteMask").Base<Drawable>();
+    RegisterComponent<LineRenderer>("LineRenderer").Base<Drawable>();
+    Sprite::RegisterLoader();
+    Material::RegisterLoader();
 }
 
 }  // namespace eng

@@ -9,7 +9,8 @@ public:
     static int height();
     /// Set by the window on resize (or by --size when headless).
     static void SetSize(int w, int h);
-    /// Where the game's area sits inside the window, in window pixels (for letterboxing).
+    /// Where the game's area sits inside the window, in drawable pixels from the window's lower
+    /// left (for letterboxing).
     static int offsetX();
     static int offsetY();
     static void SetOffset(int x, int y);

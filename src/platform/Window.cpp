@@ -3,21 +3,90 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/Input.h"
+#include "platform/Screen.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+#endif
+
 namespace eng {
 
-std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error) {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa unloads its driver when the display closes, and with it the only pointers to the
+// driver's one-time allocations; the leak checker would report those at exit. Keep any
+// loaded driver mapped for the life of the process.
+void KeepGLDriversMapped() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos) static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void KeepGLDriversMapped() {}
+#endif
+
+KeyCode MapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;  // the phone's back key
+        case SDLK_F11: return KeyCode::F11;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_p: return KeyCode::P;
+        case SDLK_s: return KeyCode::S;
+        default: return KeyCode::None;
+    }
+}
+
+int MapButton(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error,
+                                     GLContextKind kind) {
+    // Set before video starts: a touch must not also arrive as a mouse click (the game would
+    // see two presses), nor the mouse as a touch; the back key must reach the game.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
     auto w = std::unique_ptr<Window>(new Window());
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Prefer a real ES 2.0 context (what phones give); fall back to desktop GL 2.1, whose
     // feature set covers everything drawn here.
     struct Attempt { int profile, major, minor; bool es; };
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 2, 0, true}, {0, 2, 1, false}};
     for (const Attempt& a : attempts) {
+        if ((kind == GLContextKind::ES2 && !a.es) || (kind == GLContextKind::Desktop21 && a.es)) continue;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
@@ -36,15 +105,111 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         error = SDL_GetError();
         return nullptr;
     }
+    KeepGLDriversMapped();
     SDL_GL_SetSwapInterval(1);
-    SDL_DisableScreenSaver();
+    Screen::SetNeverSleep(true);
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w->window_), &dpi, nullptr, nullptr) == 0 && dpi > 0)
+        Screen::SetDpi(dpi);
+    w->UpdateGameArea();
     return w;
 }
 
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::SetAspect(float aspect) {
+    aspect_ = aspect > 0 ? aspect : 0;
+    UpdateGameArea();
+}
+
+void Window::UpdateGameArea() {
+    area_ = Letterbox::Fit(drawableWidth(), drawableHeight(), aspect_);
+    Screen::SetSize(area_.width, area_.height);
+    Screen::SetOffset(area_.x, area_.y);
+}
+
+Vec2 Window::WindowToScreen(Vec2 p) const {
+    return Letterbox::WindowToScreen(p, width(), height(), drawableWidth(), drawableHeight(), area_);
+}
+
+bool Window::PumpEvents() {
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e))
+        if (!HandleEvent(e)) open = false;
+    return open;
+}
+
+bool Window::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateGameArea();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                Input::Reset();  // a button released elsewhere would otherwise stay held
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) Input::PointerMove(WindowToScreen({float(e.motion.x), float(e.motion.y)}));
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int b = MapButton(e.button.button);
+            if (e.button.which == SDL_TOUCH_MOUSEID || b < 0) return true;
+            Vec2 p = WindowToScreen({float(e.button.x), float(e.button.y)});
+            if (e.type == SDL_MOUSEBUTTONDOWN) Input::PointerDown(p, b);
+            else Input::PointerUp(p, b);
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window.
+            Vec2 p = WindowToScreen({e.tfinger.x * float(width()), e.tfinger.y * float(height())});
+            long long id = static_cast<long long>(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) Input::TouchDown(id, p);
+            else if (e.type == SDL_FINGERMOTION) Input::TouchMove(id, p);
+            else Input::TouchUp(id, p);
+            return true;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            KeyCode k = MapKey(e.key.keysym.sym);
+            if (k == KeyCode::None) return true;
+            if (e.type == SDL_KEYUP) {
+                Input::KeyUp(k);
+                return true;
+            }
+            if (e.key.repeat) return true;
+            if (k == KeyCode::F11) SetFullscreen(!fullscreen());
+            Input::KeyDown(k);
+            return true;
+        }
+        default: return true;
+    }
+}
+
+void Window::SetFullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UpdateGameArea();
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
 }
 
 int Window::drawableWidth() const {

@@ -1,0 +1,292 @@
+#include "platform/render/GLDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/render/Texture.h"
+
+namespace eng {
+
+namespace {
+
+// Written once for both GLSL ES 1.00 and GLSL 1.20: only the first lines differ.
+const char* kVertex = R"(
+attribute vec3 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform mat4 u_mvp;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+}
+)";
+
+const char* kFragmentCutout = R"(
+uniform sampler2D u_texture;
+uniform float u_cutoff;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    vec4 c = texture2D(u_texture, v_uv) * v_color;
+    if (c.a <= u_cutoff) discard;
+    gl_FragColor = c;
+}
+)";
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
+
+}  // namespace
+
+GLDevice::~GLDevice() { Shutdown(); }
+
+bool GLDevice::Build(Program& p, bool cutoff, std::string& error) {
+    std::string head = es_ ? "#version 100\n" : "#version 120\n";
+    std::string fragHead = es_ ? head + "precision mediump float;\n" : head;
+    GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertex, error);
+    if (!vs) return false;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragHead + (cutoff ? kFragmentCutout : kFragment), error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glBindAttribLocation(p.id, kPosition, "a_position");
+    glBindAttribLocation(p.id, kUv, "a_uv");
+    glBindAttribLocation(p.id, kColor, "a_color");
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        return false;
+    }
+    p.mvp = glGetUniformLocation(p.id, "u_mvp");
+    p.texture = glGetUniformLocation(p.id, "u_texture");
+    p.cutoff = glGetUniformLocation(p.id, "u_cutoff");
+    glUseProgram(p.id);
+    glUniform1i(p.texture, 0);
+    return true;
+}
+
+bool GLDevice::Init(std::string& error) {
+    Shutdown();
+    es_ = !epoxy_is_desktop_gl();
+    if (!Build(plain_, false, error) || !Build(cutout_, true, error)) return false;
+
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    std::vector<GLushort> indices(size_t(SpriteBatch::kMaxQuadsPerRun) * 6);
+    for (size_t q = 0; q < size_t(SpriteBatch::kMaxQuadsPerRun); ++q) {
+        auto v = GLushort(q * 4);
+        GLushort quad[6] = {v, GLushort(v + 1), GLushort(v + 2), v, GLushort(v + 2), GLushort(v + 3)};
+        for (size_t i = 0; i < 6; ++i) indices[q * 6 + i] = quad[i];
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(), GL_STATIC_DRAW);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits_);
+    GLint maxSize = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    // Bare ES 2.0 samples repeating textures only at power-of-two sizes.
+    bool npot = !es_ || epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_OES_texture_npot");
+    Texture::BeginContext(maxSize, npot);
+    ready_ = true;
+    return true;
+}
+
+void GLDevice::Abandon() {
+    if (ready_) Texture::EndContext(false);
+    plain_ = {};
+    cutout_ = {};
+    vbo_ = ibo_ = white_ = 0;
+    ready_ = false;
+}
+
+void GLDevice::Shutdown() {
+    if (!ready_ && !plain_.id && !cutout_.id) return;
+    if (ready_) Texture::EndContext(true);
+    for (Program* p : {&plain_, &cutout_})
+        if (p->id) glDeleteProgram(p->id);
+    plain_ = {};
+    cutout_ = {};
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (white_) glDeleteTextures(1, &white_);
+    vbo_ = ibo_ = white_ = 0;
+    ready_ = false;
+}
+
+void GLDevice::BeginFrame(int framebufferWidth, int framebufferHeight) {
+    Texture::CollectGarbage();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // textures and colours are premultiplied
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kUv);
+    glEnableVertexAttribArray(kColor);
+    program_ = nullptr;
+    boundTexture_ = ~0u;
+    stencil_ = -1;
+    stencilRef_ = -1;
+    cutoff_ = -2;
+}
+
+void GLDevice::SetViewport(int x, int y, int width, int height) {
+    glViewport(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+}
+
+void GLDevice::Clear(const Color* color) {
+    GLbitfield bits = GL_STENCIL_BUFFER_BIT;
+    if (color) {
+        glClearColor(color->r, color->g, color->b, 1);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(bits);
+    stencil_ = -1;  // the colour mask was touched
+}
+
+void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
+    bool cut = s.stencil == StencilMode::Write || s.alphaCutoff >= 0;
+    const Program* p = cut ? &cutout_ : &plain_;
+    if (p != program_) {
+        glUseProgram(p->id);
+        program_ = p;
+    }
+    bool& fresh = mvpFresh_[cut ? 1 : 0];
+    if (!fresh) {
+        glUniformMatrix4fv(p->mvp, 1, GL_FALSE, viewProjection.m);
+        fresh = true;
+    }
+    if (cut) {
+        float c = s.alphaCutoff < 0 ? 0.f : s.alphaCutoff;
+        if (c != cutoff_) {
+            glUniform1f(p->cutoff, c);
+            cutoff_ = c;
+        }
+    }
+    unsigned tex = s.texture ? const_cast<Texture*>(s.texture)->glName() : white_;
+    if (!tex) tex = white_;
+    if (tex != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        boundTexture_ = tex;
+    }
+    int mode = int(s.stencil);
+    if (mode != stencil_ || s.stencilRef != stencilRef_) {
+        switch (s.stencil) {
+            case StencilMode::None:
+                glDisable(GL_STENCIL_TEST);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                break;
+            case StencilMode::Write:
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_ALWAYS, s.stencilRef, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                break;
+            case StencilMode::Equal:
+            case StencilMode::NotEqual:
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(s.stencil == StencilMode::Equal ? GL_EQUAL : GL_NOTEQUAL, s.stencilRef, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                break;
+        }
+        stencil_ = mode;
+        stencilRef_ = s.stencilRef;
+    }
+}
+
+void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats) {
+    const auto& verts = batch.vertices();
+    if (verts.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    mvpFresh_[0] = mvpFresh_[1] = false;
+    program_ = nullptr;  // the matrix changed: set it again on first use of each program
+    for (const DrawRun& run : batch.runs()) {
+        Apply(run.state, viewProjection);
+        auto base = reinterpret_cast<const char*>(size_t(run.firstVertex) * sizeof(Vertex));
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
+        glDrawElements(GL_TRIANGLES, GLsizei(run.vertexCount / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+    }
+    stats.batches += int(batch.runs().size());
+    stats.vertices += int(verts.size());
+}
+
+Bitmap GLDevice::ReadPixels(int x, int y, int width, int height) const {
+    Bitmap img;
+    if (width <= 0 || height <= 0) return img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    return img;
+}
+
+}  // namespace eng

@@ -1,0 +1,65 @@
+#pragma once
+// The GL side of drawing, on OpenGL ES 2.0 (or desktop GL 2.1, whose features cover it): two
+// shader programs, one streamed vertex buffer, a static index buffer of quads, and the
+// state changes a run needs. Only the renderer calls it, on the thread owning the context.
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/Mat4.h"
+#include "platform/render/Bitmap.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/SpriteBatch.h"
+
+namespace eng {
+
+class GLDevice {
+public:
+    GLDevice() = default;
+    ~GLDevice();
+    GLDevice(const GLDevice&) = delete;
+    GLDevice& operator=(const GLDevice&) = delete;
+
+    /// Sets up in the current context; false, with `error`, when shaders fail to build.
+    bool Init(std::string& error);
+    void Shutdown();
+    /// The context is already gone: forget its objects without GL calls.
+    void Abandon();
+    bool ready() const { return ready_; }
+    bool isES() const { return es_; }
+    bool hasStencil() const { return stencilBits_ > 0; }
+
+    /// Resets the state this class relies on and clears the whole framebuffer to black (the
+    /// bars around a letterboxed game area).
+    void BeginFrame(int framebufferWidth, int framebufferHeight);
+    /// Viewport and scissor, in framebuffer pixels from the lower left.
+    void SetViewport(int x, int y, int width, int height);
+    /// Clears inside the viewport: colour when `color` is given, and the stencil.
+    void Clear(const Color* color);
+    void Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats);
+    /// Framebuffer pixels, rows bottom up.
+    Bitmap ReadPixels(int x, int y, int width, int height) const;
+
+private:
+    struct Program {
+        unsigned id = 0;
+        int mvp = -1, texture = -1, cutoff = -1;
+    };
+    bool Build(Program& p, bool cutoff, std::string& error);
+    void Apply(const DrawState& s, const Mat4& viewProjection);
+
+    bool ready_ = false;
+    bool es_ = false;
+    int stencilBits_ = 0;
+    Program plain_, cutout_;
+    unsigned vbo_ = 0, ibo_ = 0, white_ = 0;
+
+    // What is bound now, so runs change only what differs.
+    const Program* program_ = nullptr;
+    unsigned boundTexture_ = ~0u;
+    int stencil_ = -1;
+    int stencilRef_ = -1;
+    float cutoff_ = -2;
+    bool mvpFresh_[2] = {false, false};
+};
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#pragma once
+// Decoding of the two image formats content uses: SVG (rasterized by SDL2_image at a chosen
+// size) and PNG. Results are premultiplied RGBA with rows bottom up, ready for upload.
+#include <string>
+
+#include "platform/render/Bitmap.h"
+
+struct SDL_Surface;
+
+namespace eng {
+
+class ImageFile {
+public:
+    enum class Kind { Svg, Png, Unsupported };
+    /// By extension, ignoring case.
+    static Kind KindOf(const std::string& path);
+
+    /// The natural size of an SVG document in px: its root width and height (px, or a
+    /// length at 96 px per inch as the rasterizer reads it), else its viewBox.
+    static bool SvgNaturalSize(const std::string& text, float& width, float& height, std::string& problem);
+
+    /// Rasterizes an SVG file at `width` x `height` px (0, 0: a tiny raster that only proves
+    /// the file parses).
+    static bool RasterizeSvg(const std::string& fullPath, int width, int height, Bitmap& out, std::string& problem);
+    /// Decodes a PNG (or another format SDL2_image reads).
+    static bool DecodeRaster(const std::string& fullPath, Bitmap& out, std::string& problem);
+    /// Copies any SDL surface (text, generated pictures) into premultiplied bottom-up RGBA.
+    static bool FromSurface(SDL_Surface* surface, Bitmap& out, std::string& problem);
+
+    static bool ReadText(const std::string& fullPath, std::string& text);
+    static void Premultiply(Bitmap& image);
+    /// Bilinear resampling (textures too large for the device, or repeat textures that must
+    /// have power-of-two sides on a bare GL ES 2.0 device).
+    static Bitmap Resample(const Bitmap& src, int width, int height);
+};
+
+}  // namespace eng

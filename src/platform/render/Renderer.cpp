@@ -1,0 +1,206 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Screen.h"
+#include "platform/Transform.h"
+#include "platform/render/Drawable.h"
+#include "platform/render/GLDevice.h"
+#include "platform/render/Texture.h"
+
+namespace eng {
+
+ScreenQuad ScreenQuad::FromRect(Rect r, Color color, const Texture* texture, Rect uv) {
+    ScreenQuad q;
+    q.corners[0] = {r.x, r.y};
+    q.corners[1] = {r.x + r.width, r.y};
+    q.corners[2] = {r.x + r.width, r.y + r.height};
+    q.corners[3] = {r.x, r.y + r.height};
+    q.color = color;
+    q.texture = texture;
+    q.uv = uv;
+    return q;
+}
+
+Renderer::Renderer(World& world) : world_(world) {
+    hook_ = world_.AddHook(FramePhase::Render, [this] { Render(); }, kHookOrder);
+    drawables_.reserve(1024);
+    items_.reserve(1024);
+    masks_.reserve(16);
+    cameras_.reserve(8);
+    quads_.reserve(256);
+}
+
+Renderer::~Renderer() {
+    world_.RemoveHook(hook_);
+    if (!device_) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext() == context_) device_->Shutdown();
+    else device_->Abandon();
+}
+
+bool Renderer::drawing() const { return device_ && device_->ready(); }
+
+void Renderer::Add(Drawable* d) {
+    if (d->slot_ >= 0) return;
+    d->slot_ = int(drawables_.size());
+    d->serial_ = nextSerial_++;
+    drawables_.push_back(d);
+}
+
+void Renderer::Remove(Drawable* d) {
+    if (d->slot_ < 0 || size_t(d->slot_) >= drawables_.size() || drawables_[size_t(d->slot_)] != d) return;
+    // Order in the list does not matter: drawing sorts by a key that ends in the serial.
+    Drawable* last = drawables_.back();
+    drawables_[size_t(d->slot_)] = last;
+    last->slot_ = d->slot_;
+    drawables_.pop_back();
+    d->slot_ = -1;
+}
+
+void Renderer::SubmitQuad(const ScreenQuad& quad) { quads_.push_back(quad); }
+
+int Renderer::AddScreenPass(std::function<void()> pass, int order) {
+    int id = nextPassId_++;
+    passes_.push_back({id, order, std::move(pass)});
+    std::stable_sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    return id;
+}
+
+void Renderer::RemoveScreenPass(int id) {
+    std::erase_if(passes_, [id](const Pass& p) { return p.id == id; });
+}
+
+bool Renderer::EnsureDevice() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    void* context = SDL_GL_GetCurrentContext();
+    if (!context) return false;
+    if (device_ && context == context_) return device_->ready();
+    if (device_) device_->Abandon();  // another context: what the old one held is out of reach
+    device_ = std::make_unique<GLDevice>();
+    context_ = context;
+    std::string error;
+    if (!device_->Init(error)) {
+        if (!reportedFailure_) Debug::LogError("drawing is off: " + error);
+        reportedFailure_ = true;
+        return false;
+    }
+    if (!device_->hasStencil()) Debug::Log("the GL context has no stencil buffer: sprite masks hide nothing");
+    return true;
+}
+
+void Renderer::Render() {
+    stats_ = {};
+    if (world_.headless() || !EnsureDevice()) {
+        quads_.clear();
+        return;
+    }
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (window) SDL_GL_GetDrawableSize(window, &framebufferW_, &framebufferH_);
+    else framebufferW_ = Screen::offsetX() + Screen::width(), framebufferH_ = Screen::offsetY() + Screen::height();
+    device_->BeginFrame(framebufferW_, framebufferH_);
+    Camera::GetAllCameras(cameras_);
+    for (Camera* c : cameras_)
+        if (&c->gameObject()->world() == &world_) DrawCamera(*c);
+    DrawScreenPass();
+}
+
+void Renderer::DrawCamera(Camera& camera) {
+    float W = float(Screen::width()), H = float(Screen::height());
+    float rx0 = std::clamp(camera.rect.x, 0.f, 1.f), ry0 = std::clamp(camera.rect.y, 0.f, 1.f);
+    float rx1 = std::clamp(camera.rect.x + camera.rect.width, 0.f, 1.f);
+    float ry1 = std::clamp(camera.rect.y + camera.rect.height, 0.f, 1.f);
+    int vx = int(std::lround(rx0 * W)), vy = int(std::lround(ry0 * H));
+    int vw = int(std::lround(rx1 * W)) - vx, vh = int(std::lround(ry1 * H)) - vy;
+    if (vw <= 0 || vh <= 0) return;
+    device_->SetViewport(Screen::offsetX() + vx, Screen::offsetY() + vy, vw, vh);
+    if (camera.clearFlags == CameraClearFlags::SolidColor) device_->Clear(&camera.backgroundColor);
+    else device_->Clear(nullptr);  // masks of an earlier camera must not reach this one
+    ++stats_.cameras;
+
+    BuildCameraBatch(camera, batch_, &stats_);
+    device_->Draw(batch_, camera.viewProjection(), stats_);
+}
+
+void Renderer::BuildCameraBatch(Camera& camera, SpriteBatch& out, RenderStats* stats) {
+    Transform* ct = camera.transform();
+    Vec3 eye = ct->position();
+    Bounds view{};
+    if (camera.orthographic) {
+        float hh = camera.orthographicSize, hw = hh * camera.aspect();
+        float a = ct->rotation() * Mathf::Deg2Rad, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+        float ex = c * hw + s * hh, ey = s * hw + c * hh;
+        view = {{eye.x - ex, eye.y - ey, 0}, {eye.x + ex, eye.y + ey, 0}};
+    }
+
+    items_.clear();
+    masks_.clear();
+    int culled = 0;
+    for (Drawable* d : drawables_) {
+        if (!d->HasContent()) continue;
+        int layer = d->gameObject()->layer();
+        if (layer < 0 || layer > 31 || !((unsigned(camera.cullingMask) >> unsigned(layer)) & 1u)) continue;
+        Bounds b = d->bounds();
+        if (camera.orthographic ? !b.Overlaps2D(view) : b.max.z <= eye.z) {
+            ++culled;
+            continue;
+        }
+        if (d->isMask()) {
+            masks_.push_back(d);
+            continue;
+        }
+        Vec3 centre = b.center();
+        float depth = camera.orthographic ? centre.z - eye.z : Vec3::Distance(centre, eye);
+        items_.push_back({d, d->sortingLayerIndex(), d->sortingOrder, depth, d->serial_});
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+        return a.serial < b.serial;
+    });
+
+    out.Clear();
+    DrawContext ctx{&camera};
+    for (Drawable* m : masks_) m->Draw(out, ctx);
+    for (const Item& it : items_) it.drawable->Draw(out, ctx);
+    if (stats) {
+        stats->masks += int(masks_.size());
+        stats->drawables += int(items_.size());
+        stats->culled += culled;
+    }
+}
+
+void Renderer::DrawScreenPass() {
+    for (size_t i = 0; i < passes_.size(); ++i) passes_[i].fn();
+    if (quads_.empty()) return;
+    int W = Screen::width(), H = Screen::height();
+    device_->SetViewport(Screen::offsetX(), Screen::offsetY(), W, H);
+    device_->Clear(nullptr);
+    batch_.Clear();
+    for (const ScreenQuad& q : quads_) {
+        DrawState s{q.texture, q.stencil, q.stencilRef, q.alphaCutoff};
+        Vertex* v = batch_.AddQuads(s, 1);
+        std::uint32_t c = SpriteBatch::Pack(q.color);
+        float u[4] = {q.uv.x, q.uv.x + q.uv.width, q.uv.x + q.uv.width, q.uv.x};
+        float t[4] = {q.uv.y, q.uv.y, q.uv.y + q.uv.height, q.uv.y + q.uv.height};
+        for (int k = 0; k < 4; ++k) v[k] = {q.corners[k].x, q.corners[k].y, 0, u[k], t[k], c};
+    }
+    stats_.screenQuads = int(quads_.size());
+    device_->Draw(batch_, Mat4::Ortho(0, float(W), 0, float(H), -1, 1), stats_);
+    quads_.clear();
+}
+
+Bitmap Renderer::ReadPixels(int x, int y, int width, int height) const {
+    if (!drawing()) return {};
+    return device_->ReadPixels(x, y, width, height);
+}
+
+Bitmap Renderer::ReadFramebuffer() const { return ReadPixels(0, 0, framebufferW_, framebufferH_); }
+
+}  // namespace eng

@@ -1,0 +1,138 @@
+#pragma once
+// The world's drawing, one per world (`world.service<Renderer>()`), run in FramePhase::Render.
+// Each frame it clears the whole window to black (the bars around a letterboxed game area),
+// then draws every enabled camera of the world in increasing depth into its part of the game
+// area: clear as the camera says, sprite masks into the stencil, then the renderers the
+// camera's culling mask lets through, sorted (see Drawable) and batched. Last comes the
+// screen-space pass for the interface. A headless world draws nothing and makes no GL call.
+//
+// Interface drawing (screen space):
+//   - Pixels are the game screen's (Screen::width() x Screen::height()), origin lower left,
+//     the same space Input reports the pointer in.
+//   - SubmitQuad() queues one quad for this frame; queued quads are drawn after every camera,
+//     in the order submitted, and the queue is emptied. Submit from Update/LateUpdate, from a
+//     FramePhase::Render hook ordered before kHookOrder, or from a screen pass.
+//   - AddScreenPass() registers a callback run at the start of the screen-space pass every
+//     frame (lowest order first); it submits its quads there, after all game code ran.
+//   - Textures: any Texture; a text label from SDL_ttf becomes one with
+//     Texture::FromSurface(surface, error) and is updated with Texture::SetPixels(). A quad
+//     holds a plain pointer: keep the texture alive until the frame is drawn.
+//   - Stencil: the screen pass starts with a cleared stencil. A quad with StencilMode::Write
+//     writes its stencilRef where its texture is opaque (alpha above alphaCutoff) and draws
+//     no colour; later quads with Equal or NotEqual are clipped to it. Write 0 over the same
+//     area to take a mask away again.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/World.h"
+#include "platform/render/Bitmap.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/SpriteBatch.h"
+
+namespace eng {
+
+class Camera;
+class Drawable;
+class GLDevice;
+class Texture;
+
+/// One quad of the screen-space pass.
+struct ScreenQuad {
+    /// Screen pixels: lower left, lower right, upper right, upper left (any shape: rotated
+    /// widgets pass their turned corners).
+    Vec2 corners[4];
+    /// Texture coordinates of the lower left corner and the size (0 to 1, origin lower left).
+    Rect uv{0, 0, 1, 1};
+    /// Straight alpha; multiplies the texture.
+    Color color = Color::white();
+    /// Null: plain colour.
+    const Texture* texture = nullptr;
+    StencilMode stencil = StencilMode::None;
+    std::uint8_t stencilRef = 1;
+    /// For Write (and to cut out see-through texels in other modes); below 0: none.
+    float alphaCutoff = -1;
+
+    /// An upright rectangle (`rect` in screen pixels, origin lower left).
+    static ScreenQuad FromRect(Rect rect, Color color = Color::white(), const Texture* texture = nullptr,
+                               Rect uv = {0, 0, 1, 1});
+};
+
+class Renderer : public WorldService {
+public:
+    /// The order of the renderer's FramePhase::Render hook.
+    static constexpr int kHookOrder = 0;
+
+    explicit Renderer(World& world);
+    ~Renderer() override;
+
+    /// Draws the frame (the world calls it through the hook).
+    void Render();
+    /// Counts of the last frame.
+    const RenderStats& stats() const { return stats_; }
+    /// True while GL drawing works (a window's context is current and shaders built).
+    bool drawing() const;
+
+    // ---- screen space, for the interface ----
+    void SubmitQuad(const ScreenQuad& quad);
+    /// Returns an id for RemoveScreenPass.
+    int AddScreenPass(std::function<void()> pass, int order = 0);
+    void RemoveScreenPass(int id);
+
+    // ---- reading back (tests, screenshots) ----
+    /// Framebuffer pixels of the last frame, origin lower left (before it is presented).
+    Bitmap ReadPixels(int x, int y, int width, int height) const;
+    /// The whole drawable area of the window.
+    Bitmap ReadFramebuffer() const;
+    /// Size of the drawable area drawn into last.
+    int framebufferWidth() const { return framebufferW_; }
+    int framebufferHeight() const { return framebufferH_; }
+
+    /// What `camera` would draw this frame, as runs of quads, built without any GL call: the
+    /// culling, sorting and batching of a frame (tests and benchmarks use it headless).
+    /// `stats` (optional) gets the drawables, masks and culled counts added.
+    void BuildCameraBatch(Camera& camera, SpriteBatch& out, RenderStats* stats = nullptr);
+
+    // ---- for Drawable ----
+    void Add(Drawable* d);
+    void Remove(Drawable* d);
+    size_t drawableCount() const { return drawables_.size(); }
+
+private:
+    struct Item {
+        Drawable* drawable;
+        int layer;
+        int order;
+        float depth;
+        std::uint32_t serial;
+    };
+    bool EnsureDevice();
+    void DrawCamera(Camera& camera);
+    void DrawScreenPass();
+
+    World& world_;
+    int hook_ = 0;
+    std::unique_ptr<GLDevice> device_;
+    void* context_ = nullptr;
+    bool reportedFailure_ = false;
+    std::vector<Drawable*> drawables_;
+    std::uint32_t nextSerial_ = 1;
+    std::vector<Camera*> cameras_;
+    std::vector<Item> items_;
+    std::vector<Drawable*> masks_;
+    SpriteBatch batch_;
+    std::vector<ScreenQuad> quads_;
+    struct Pass {
+        int id;
+        int order;
+        std::function<void()> fn;
+    };
+    std::vector<Pass> passes_;
+    int nextPassId_ = 1;
+    RenderStats stats_;
+    int framebufferW_ = 0, framebufferH_ = 0;
+};
+
+}  // namespace eng
