@@ -3,6 +3,8 @@
 #include "core/AdvertisingPort.h"
 #include "core/GameManager.h"
 #include "landing/ShipController.h"
+#include "launch/CharacterConotroller.h"
+#include "ui/HUDPanelController.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Resources.h"
@@ -35,6 +37,8 @@ void GameController::OnEnable() {
     ShipController::OnIcelandReach += {this, &GameController::LoadLevelDetail};
     ShipController::DestinationReach += {this, &GameController::RepositionIceland};
     ShipController::DestinationReach += {this, &GameController::GenerateControllers};
+    HUDPanelController::OnCheckPointClick += {this, &GameController::CheckpointButtonClicked};
+    CharacterConotroller::OnAllBabyDead += {this, &GameController::GameOver};
     eng::Application::lowMemory() += {this, &GameController::OnLowMemory};
 }
 
@@ -42,6 +46,8 @@ void GameController::OnDisable() {
     ShipController::OnIcelandReach -= {this, &GameController::LoadLevelDetail};
     ShipController::DestinationReach -= {this, &GameController::RepositionIceland};
     ShipController::DestinationReach -= {this, &GameController::GenerateControllers};
+    HUDPanelController::OnCheckPointClick -= {this, &GameController::CheckpointButtonClicked};
+    CharacterConotroller::OnAllBabyDead -= {this, &GameController::GameOver};
     eng::Application::lowMemory() -= {this, &GameController::OnLowMemory};
 }
 

@@ -10,7 +10,14 @@
 #include "core/EventManager.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
+#include "landing/IcelandController.h"
+#include "landing/LandingController.h"
 #include "landing/ShipController.h"
+#include "launch/CharacterConotroller.h"
+#include "launch/DestroyCollider.h"
+#include "launch/Pirate.h"
+#include "launch/SlingshootController.h"
+#include "ui/HUDPanelController.h"
 
 void RegisterGameTypes() {
     using eng::RegisterComponent;
@@ -26,4 +33,18 @@ void RegisterGameTypes() {
     RegisterComponent<Tovarn::CameraHightAdjustable>("CameraHightAdjustable");
     RegisterComponent<CameraHeightAdjustIpad>("CameraHeightAdjustIpad").Base<Tovarn::CameraHightAdjustable>();
     RegisterComponent<Tovarn::ParalaxHeight>("ParalaxHeight");
+
+    RegisterComponent<Pirate>("Pirate").Method("InvokePirateDisableEvent", &Pirate::InvokePirateDisableEvent);
+    RegisterComponent<CharacterConotroller>("CharacterConotroller");
+    RegisterComponent<Tovarn::SlingshootController>("SlingshootController")
+        .Method("OnSliderValueChange", &Tovarn::SlingshootController::OnSliderValueChange);
+    RegisterComponent<DestroyCollider>("DestroyCollider");
+    RegisterComponent<LandingController>("LandingController");
+    RegisterComponent<IcelandController>("IcelandController").Base<LandingController>();
+    RegisterComponent<IcelandUp>("IcelandUp").Method("InvokeIcelandUpEvent", &IcelandUp::InvokeIcelandUpEvent);
+    RegisterComponent<IcelandDown>("IcelandDown").Method("InvokeIcelandDownEvent", &IcelandDown::InvokeIcelandDownEvent);
+    RegisterComponent<HUDPanelController>("HUDPanelController")
+        .Method("OnFireButtonClick", &HUDPanelController::OnFireButtonClick)
+        .Method("OnCheckPointToggleClick", &HUDPanelController::OnCheckPointToggleClick)
+        .Method("OnJewelAnimationComplete", &HUDPanelController::OnJewelAnimationComplete);
 }

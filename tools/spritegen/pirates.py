@@ -1,6 +1,8 @@
 """The eight pirate children in five poses each, the carried checkpoint flag and the locked silhouette.
 
-Canvas 100 x 120 px (1.0 x 1.2 units) for every frame; the feet rest at (50, 116).
+Canvas 100 x 120 px (1.0 x 1.2 units) for every frame; the feet rest at (50, 116). The pivot is
+the middle of the body, 0.48 above the feet, where a character's body and colliders are centred:
+a character held at the slingshot's fork sits in the pouch rather than standing on it.
 """
 import math
 
@@ -8,7 +10,8 @@ from svgkit import *
 
 W, H = 100, 120
 FEET_Y = 116
-PIVOT = (0.5, (H - FEET_Y) / H)
+BODY_MIDDLE = 48  # px above the feet
+PIVOT = (0.5, (H - FEET_Y + BODY_MIDDLE) / H)
 
 POSES = {
     #          armL  armR  legL  legR  bob  face

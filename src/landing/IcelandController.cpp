@@ -1,0 +1,60 @@
+#include "landing/IcelandController.h"
+
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/render/SpriteRenderer.h"
+
+void IcelandController::Visit(eng::FieldVisitor& v) {
+    LandingController::Visit(v);
+    v("outerCollider", outerCollider);
+}
+
+void IcelandController::OnEnable() {
+    LandingController::OnEnable();
+    transform()->SetLocalPosition({0, 0, 0});
+    if (eng::Transform* p = transform()->parent()) p->SetLocalPosition({0, 0, 0});
+    if (myRenderer) myRenderer->maskInteraction = eng::SpriteMaskInteraction::None;
+    float s = levelDetail ? levelDetail->icelandScale : 1.f;
+    transform()->SetLocalScale({s, s, s});
+    if (parentTrans && levelDetail) parentTrans->SetLocalPosition(levelDetail->landingPos);
+    RestoreColliders();
+}
+
+void IcelandController::OnDisable() {
+    LandingController::OnDisable();
+    transform()->SetLocalPosition({0, 0, 0});
+}
+
+void IcelandController::RestoreColliders() {
+    auto* own = GetComponent<eng::PolygonCollider2D>();
+    if (own) {
+        own->SetEnabled(true);
+        own->SetIsTrigger(false);
+    }
+    if (outerCollider)
+        if (auto* outer = outerCollider->gameObject()->GetComponent<eng::PolygonCollider2D>()) outer->SetEnabled(true);
+}
+
+void IcelandController::StartSink() {
+    if (myRenderer) myRenderer->maskInteraction = eng::SpriteMaskInteraction::VisibleOutsideMask;
+    Sink();
+}
+
+void IcelandController::StartMove() {
+    if (myRenderer) myRenderer->maskInteraction = eng::SpriteMaskInteraction::None;
+    Move();
+}
+
+void IcelandController::OnLevelComplete() {
+    LandingController::OnLevelComplete();
+    RestoreColliders();
+}
+
+void IcelandUp::Visit(eng::FieldVisitor& v) {
+    eng::Component::Visit(v);
+    v("AnimationCompleted", AnimationCompleted);
+}
+
+void IcelandDown::Visit(eng::FieldVisitor& v) {
+    eng::Component::Visit(v);
+    v("AnimationCompleted", AnimationCompleted);
+}

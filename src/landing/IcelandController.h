@@ -1,0 +1,35 @@
+#pragma once
+// The island: placed and scaled for the level, sinking behind the waterline or drifting.
+#include "landing/LandingController.h"
+#include "platform/SceneEvent.h"
+
+class IcelandController : public LandingController {
+public:
+    eng::Ref<eng::Transform> outerCollider;
+
+    void Visit(eng::FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void StartSink() override;
+    void StartMove() override;
+    void OnLevelComplete() override;
+
+private:
+    void RestoreColliders();
+};
+
+/// Lets an island clip raise a callback when the island has risen again.
+class IcelandUp : public eng::Component {
+public:
+    eng::SceneEvent<> AnimationCompleted;
+    void Visit(eng::FieldVisitor& v) override;
+    void InvokeIcelandUpEvent() { AnimationCompleted.Invoke(); }
+};
+
+/// Lets an island clip raise a callback when the island has gone under.
+class IcelandDown : public eng::Component {
+public:
+    eng::SceneEvent<> AnimationCompleted;
+    void Visit(eng::FieldVisitor& v) override;
+    void InvokeIcelandDownEvent() { AnimationCompleted.Invoke(); }
+};

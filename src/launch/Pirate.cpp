@@ -1,0 +1,250 @@
+#include "launch/Pirate.h"
+
+#include "core/GameController.h"
+#include "landing/LandingController.h"
+#include "platform/ProjectSettings.h"
+#include "platform/World.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CapsuleCollider2D.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "ui/HUDPanelController.h"
+
+using eng::RigidbodyConstraints2D;
+
+Pirate::OnPirateEnable Pirate::OnPirateEnableEvent;
+Pirate::OnPirateDisable Pirate::OnPirateDisableEvent;
+Pirate::PirateGrabEvent Pirate::OnPirateAttach;
+Pirate::PirateGrabEvent Pirate::OnPirateDetach;
+
+void Pirate::Visit(eng::FieldVisitor& v) {
+    eng::Component::Visit(v);
+    v("id", id);
+    v("leftStringAttach", leftStringAttach);
+    v("rightStringAttach", rightStringAttach);
+    v("idleSprite", idleSprite);
+    v("myFlag", myFlag);
+}
+
+void Pirate::Awake() {
+    myBody = GetComponent<eng::Rigidbody2D>();
+    myRenderer = GetComponent<eng::SpriteRenderer>();
+    myAnimator = GetComponent<eng::Animator>();
+    myCapCoillider = GetComponent<eng::CapsuleCollider2D>();
+    myBoxCoillider = GetComponent<eng::BoxCollider2D>();
+    pirateLayer = eng::LayerMask::NameToLayer("Pirate");
+    pillarbaseLayer = eng::LayerMask::NameToLayer("PillarBase");
+    levelComplete = false;
+    isThrowed = false;
+    baseSizeCollider = {0.45f, 0.95f};
+}
+
+void Pirate::OnEnable() {
+    HUDPanelController::OnCheckPointClick += {this, &Pirate::OnCheckPointButtonClick};
+    if (GameController* gc = GameController::Instance()) OnCheckPointButtonClick(gc->IsCheckpointFlag());
+}
+
+void Pirate::OnDisable() {
+    HUDPanelController::OnCheckPointClick -= {this, &Pirate::OnCheckPointButtonClick};
+    eng::Physics2D::IgnoreLayerCollision(pirateLayer, pillarbaseLayer, false);
+}
+
+void Pirate::MyPrivateEnable() {
+    eng::Physics2D::IgnoreLayerCollision(pirateLayer, pillarbaseLayer, false);
+    OnPirateEnableEvent.Raise(gameObject());
+    if (myAnimator) myAnimator->SetEnabled(true);
+    isDead = inDeadZone = inWater = isThrowed = false;
+    isEnabled = true;
+}
+
+void Pirate::ResetColliderSize(float fov) {
+    if (myCapCoillider) myCapCoillider->SetSize({fov / 60, myCapCoillider->size().y});
+}
+
+void Pirate::ResetCollider() {
+    if (myCapCoillider) myCapCoillider->SetSize(baseSizeCollider);
+}
+
+void Pirate::EnableFlyAnim(bool flag) {
+    if (!myAnimator) return;
+    if (!myAnimator->enabled()) myAnimator->SetEnabled(true);
+    myAnimator->SetBool(FLY_ANIM, flag);
+}
+
+void Pirate::WalkAnimation(bool value) {
+    if (!myAnimator) return;
+    if (!myAnimator->enabled()) myAnimator->SetEnabled(true);
+    myAnimator->SetBool(WALK_ANIM, value);
+}
+
+void Pirate::LandAnimation() {
+    if (myAnimator) myAnimator->SetEnabled(false);
+    if (myRenderer && idleSprite) myRenderer->sprite = idleSprite;
+}
+
+void Pirate::InvokePirateDisableEvent() { OnPirateDisableEvent.Raise(true); }
+
+void Pirate::OnCheckPointButtonClick(bool isOn) {
+    myFlag = isOn ? FlagType::CheckPoint : FlagType::Dovrel;
+    if (myAnimator) myAnimator->SetBool(CHECK_POINT, isOn);
+}
+
+void Pirate::OnMouseDown() {
+    if (isEnabled) OnPirateAttach.Raise();
+}
+
+void Pirate::OnMouseUp() {
+    if (isEnabled) OnPirateDetach.Raise();
+}
+
+void Pirate::OnTriggerEnter2D(eng::Collider2D* other) {
+    if (!isEnabled || !other) return;
+    eng::GameObject* go = other->gameObject();
+    if (go->CompareTag("DeadTrigger")) inDeadZone = true;
+    if (go->CompareTag("Water")) {
+        inWater = true;
+        eng::Physics2D::IgnoreLayerCollision(pirateLayer, pillarbaseLayer, true);
+    }
+}
+
+void Pirate::OnTriggerExit2D(eng::Collider2D* other) {
+    if (!isEnabled || !other) return;
+    if (other->gameObject()->CompareTag("DeadTrigger")) inDeadZone = false;
+}
+
+void Pirate::OnCollisionStay2D(const eng::Collision2D& c) {
+    if (c.collider && c.collider->gameObject()->CompareTag("Iceland")) stayOnIceland = true;
+}
+
+void Pirate::OnCollisionExit2D(const eng::Collision2D& c) {
+    if (c.collider && c.collider->gameObject()->CompareTag("Iceland")) stayOnIceland = false;
+}
+
+void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
+    if (!c.collider) return;
+    eng::GameObject* other = c.collider->gameObject();
+    if (other->CompareTag("Iceland")) stayOnIceland = true;
+    if (!isEnabled) return;
+    GameController* gc = GameController::Instance();
+    bool carpet = gc && gc->levelDetail && gc->levelDetail->landType == LandType::Carpet;
+    bool potBelow = false;
+    if (carpet) {
+        eng::Vec3 p = transform()->position();
+        for (auto& hit : eng::Physics2D::RaycastAll({p.x, p.y}, {0, -1}, 50))
+            if (hit.collider && hit.collider->gameObject()->CompareTag("Iceland")) potBelow = true;
+    }
+    EnableFlyAnim(false);
+    bool rightZone = (!carpet) != inDeadZone;
+    if (other->CompareTag("Iceland")) {
+        if (!rightZone) {
+            StartCoroutine(LateGameComplete(other), "LateGameComplete");
+        } else if (!carpet) {
+            StartCoroutine(GameComplete(other), "GameComplete");
+        } else if (!potBelow) {
+            OnPotBaseDetected();
+        } else if (!isThrowed) {
+            StartCoroutine(GameComplete(other), "GameComplete");
+        }
+        return;
+    }
+    const std::string& tag = other->tag();
+    if (tag == "Shark" || tag == "Octopus") {
+        Freeze();
+        InvokePirateDead();
+    } else if (tag == "Bird") {
+        transform()->SetParent(other->transform(), true);
+        Freeze();
+        InvokePirateDead();
+        eng::Debug::Log("Pirate Dead At Bird.");
+    } else if (tag == "EnemyShip") {
+        Freeze();
+        transform()->SetParent(other->transform(), true);
+        InvokePirateDead();
+    } else if (tag == "SnakePot") {
+        OnPotBaseDetected();
+        transform()->SetParent(other->transform(), true);
+    } else if (tag == "Finish") {
+        InvokePirateDead();
+    } else if (tag == "Water") {
+        if (isDead) return;
+        Freeze();
+        InvokePirateDead();
+        if (myBody) myBody->SetConstraints(RigidbodyConstraints2D::None);
+    } else if (tag == "PotBase") {
+        if (isDead) return;
+        InvokePirateDead();
+        Freeze();
+        ThrowPirate();
+    }
+}
+
+void Pirate::InvokePirateDead() {
+    if (isDead) return;
+    isDead = true;
+    if (GameController* gc = GameController::Instance()) gc->InvokePirateDead();
+}
+
+void Pirate::Freeze() {
+    if (!myBody) return;
+    myBody->SetVelocity({0, 0});
+    myBody->SetAngularVelocity(0);
+    myBody->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+}
+
+void Pirate::OnPotBaseDetected() {
+    if (isDead) return;
+    InvokePirateDead();
+    Freeze();
+    ThrowPirate();
+}
+
+void Pirate::ThrowPirate() {
+    if (isThrowed) return;
+    isThrowed = true;
+    StartCoroutine(ThrowPirateEnum(), "ThrowPirateEnum");
+}
+
+// A character touching the area more than once (or on two of its colliders) confirms once:
+// a second confirmation would complete the level twice.
+void Pirate::ConfirmLanding(eng::GameObject* area) {
+    if (landingReported_) return;
+    landingReported_ = true;
+    if (auto* landing = area ? area->GetComponentInParent<LandingController>() : nullptr)
+        landing->ChangeFlagSprite(myFlag);
+    if (GameController* gc = GameController::Instance()) gc->LevelComplete();
+}
+
+eng::Routine Pirate::GameComplete(eng::Ref<eng::GameObject> other) {
+    co_await eng::WaitForSeconds(0);
+    if (!inWater) Freeze();
+    levelComplete = true;
+    co_await eng::WaitForSecondsRealtime(0.05f);
+    if (inWater) co_return;
+    LandAnimation();
+    ConfirmLanding(other.get());
+}
+
+eng::Routine Pirate::LateGameComplete(eng::Ref<eng::GameObject> other) {
+    co_await eng::WaitForSeconds(2);
+    if (stayOnIceland) {
+        LandAnimation();
+        levelComplete = true;
+        ConfirmLanding(other.get());
+    }
+    co_await eng::NextFrame();
+}
+
+eng::Routine Pirate::ThrowPirateEnum() {
+    co_await eng::WaitForSecondsRealtime(1);
+    if (levelComplete) co_return;
+    transform()->SetParent(nullptr, true);
+    if (myCapCoillider) myCapCoillider->SetIsTrigger(true);
+    if (myBoxCoillider) myBoxCoillider->SetIsTrigger(true);
+    if (myBody) {
+        myBody->SetConstraints(RigidbodyConstraints2D::None);
+        myBody->AddForce({0, 5}, eng::ForceMode2D::Impulse);
+    }
+}
