@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Resources.h"
 #include "platform/Transform.h"
+#include "platform/anim/AnimatedProperties.h"
 #include "platform/anim/AnimationTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
@@ -46,6 +47,10 @@ void RegisterEngineTypes() {
     RegisterComponent<SpriteRenderer>("SpriteRenderer").Base<Drawable>();
     RegisterComponent<SpriteMask>("SpriteMask").Base<Drawable>();
     RegisterComponent<LineRenderer>("LineRenderer").Base<Drawable>();
+    AnimatedProperties::Register<SpriteRenderer>("SpriteRenderer", "sprite", &SpriteRenderer::sprite);
+    AnimatedProperties::Register<SpriteRenderer>("SpriteRenderer", "color", &SpriteRenderer::color);
+    AnimatedProperties::Register<SpriteRenderer>("SpriteRenderer", "flipX", &SpriteRenderer::flipX);
+    AnimatedProperties::Register<SpriteRenderer>("SpriteRenderer", "flipY", &SpriteRenderer::flipY);
     Sprite::RegisterLoader();
     Material::RegisterLoader();
 }

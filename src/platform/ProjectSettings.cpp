@@ -67,6 +67,27 @@ bool ProjectSettings::Load(const std::string& assetsRoot) {
             if (SortingLayerIndex("Default") < 0) sortingLayers_.insert(sortingLayers_.begin(), "Default");
         }
     }
+    if (auto it = j.find("ignoreLayerCollisions"); it != j.end()) {
+        ignoredPairs_.clear();
+        if (!it->is_array()) {
+            Debug::LogError(Format("{0}: field \"ignoreLayerCollisions\" must be a list of [layer, layer] pairs", path));
+            return false;
+        }
+        for (size_t i = 0; i < it->size(); ++i) {
+            const auto& pair = (*it)[i];
+            int a = -1, b = -1;
+            if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string()) {
+                a = NameToLayer(pair[0].get<std::string>());
+                b = NameToLayer(pair[1].get<std::string>());
+            }
+            if (a < 0 || b < 0) {
+                Debug::LogError(Format("{0}: field \"ignoreLayerCollisions[{1}]\" must name two declared layers", path, i));
+                ok = false;
+                continue;
+            }
+            ignoredPairs_.emplace_back(a, b);
+        }
+    }
     return ok;
 }
 

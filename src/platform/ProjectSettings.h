@@ -24,6 +24,9 @@ public:
     int SortingLayerIndex(std::string_view name) const;
     const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
 
+    /// Layer pairs whose objects never touch (the project's collision matrix).
+    const std::vector<std::pair<int, int>>& ignoredLayerPairs() const { return ignoredPairs_; }
+
     void AddTag(std::string tag) { tags_.push_back(std::move(tag)); }
     void SetLayerName(int layer, std::string name);
     void AddSortingLayer(std::string name) { sortingLayers_.push_back(std::move(name)); }
@@ -32,6 +35,7 @@ private:
     std::vector<std::string> tags_;
     std::array<std::string, 32> layers_;
     std::vector<std::string> sortingLayers_;
+    std::vector<std::pair<int, int>> ignoredPairs_;
 };
 
 /// Layer lookups on the current world's settings.

@@ -202,10 +202,17 @@ Object* SceneLoader::ResolveOne(const PendingRef& r) {
     }
     Object* target = nullptr;
     if (!typeName.empty()) {
+        // "Type[1]" picks the second component of that type on the object.
+        size_t index = 0;
+        if (auto open = typeName.find('['); open != std::string::npos && typeName.back() == ']') {
+            try { index = std::stoul(typeName.substr(open + 1, typeName.size() - open - 2)); }
+            catch (...) { throw LoadError(ctx_.file, r.objectPath, r.field, "bad component index in " + shown); }
+            typeName = typeName.substr(0, open);
+        }
         const ComponentType* type = ComponentType::Find(typeName);
         if (!type) throw LoadError(ctx_.file, r.objectPath, r.field, "unknown component type \"" + typeName + "\" in " + shown);
         for (auto& c : go->components())
-            if (c->type().IsA(*type)) { target = c.get(); break; }
+            if (c->type().IsA(*type) && index-- == 0) { target = c.get(); break; }
         if (target && !r.info->accepts(target))
             throw LoadError(ctx_.file, r.objectPath, r.field, typeName + " is not a " + r.info->typeName);
     } else {

@@ -8,7 +8,8 @@
 // or an instance of a template: {"template": "prefabs/X", "name", "transform", "active",
 //             "overrides": [{"path": "Child/Grandchild", "type": "Name", "fields": {...}}], "children"}
 // A reference is null, "Root/Child" (the object, its transform or its component of the field's
-// type), "Root/Child#TypeName" (a named component type), or {"template": "prefabs/X"}.
+// type), "Root/Child#TypeName" (a named component type; "#TypeName[1]" the second of them), or
+// {"template": "prefabs/X"}.
 #include <map>
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/ProjectSettings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,6 +76,7 @@ bool ValidLayer(int layer, const char* call) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), sim_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+    for (auto [a, b] : world.settings().ignoredLayerPairs()) filter_.SetIgnored(a, b, true);
     sim_->SetContactFilter(&filter_);
     sim_->SetContactListener(&contacts_);
     // Sleeping bodies keep stale contacts against colliders moved by code, and would stop the
