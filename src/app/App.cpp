@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/GameTypes.h"
+#include "launch/PlayerBot.h"
 #include "platform/Debug.h"
 #include "platform/EngineTypes.h"
 #include "platform/KeyValueStore.h"
@@ -35,7 +36,7 @@ std::string DataDir(const Options& o) {
     return dir;
 }
 
-const char* kDefaultScene = "Demo";
+const char* kDefaultScene = "game";
 
 // Returns false when a screenshot was asked for and could not be written.
 bool RunFrames(eng::World& world, const Options& o, eng::Window* window, bool paceToRealTime) {
@@ -127,6 +128,14 @@ int RunProgram(const Options& o) {
     if (!world.scenes().LoadFirstScene(scene)) {
         std::fprintf(stderr, "slingahoy: %s\n", world.fatalMessage().c_str());
         return 2;
+    }
+    if (o.autoplay || o.untilLevel > 0) {
+        eng::GameObject* go = world.CreateGameObject("PlayerBot");
+        world.DontDestroyOnLoad(go);
+        auto* bot = go->AddComponent<PlayerBot>();
+        bot->missRate = o.autoplay ? o.autoplayMiss : 0;
+        bot->untilLevel = o.untilLevel;
+        bot->SetEnabled(o.autoplay);  // without autoplay it only watches for the level to quit at
     }
     bool shotOk = RunFrames(world, o, window.get(), paced);
     world.store().Flush();

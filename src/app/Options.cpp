@@ -85,6 +85,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             if (o.screenshot.empty()) { error = "--screenshot needs a file name"; return std::nullopt; }
         } else if (a == "--raster-scale") {
             if (!value(v) || !ParseFloat(v, o.rasterScale) || o.rasterScale <= 0 || o.rasterScale > 8) { if (error.empty()) error = "--raster-scale needs a number above 0 and at most 8"; return std::nullopt; }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--autoplay-miss") {
+            if (!value(v) || !ParseFloat(v, o.autoplayMiss) || o.autoplayMiss < 0 || o.autoplayMiss > 1) { if (error.empty()) error = "--autoplay-miss needs a fraction from 0 to 1"; return std::nullopt; }
+        } else if (a == "--until-level") {
+            long long n;
+            if (!value(v) || !ParseInt(v, n) || n < 1 || n > 36) { if (error.empty()) error = "--until-level needs a level from 1 to 36"; return std::nullopt; }
+            o.untilLevel = int(n);
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
@@ -112,6 +120,12 @@ std::string Options::Usage() {
            "  --screenshot FILE write the last drawn frame as PNG (window mode; with --frames N,\n"
            "                    after frame N)\n"
            "  --raster-scale S  SVG sprites are rasterized at S times their size, default 2\n"
+           "  --autoplay        a bot plays: it aims, drags and releases the slingshot\n"
+           "  --autoplay-miss P the bot aims a fraction P of its throws into the sea\n"
+           "  --until-level N   quit once level N is completed (exit code 3 if the game ends first)\n"
+           "  --autoplay        a bot plays: it aims, drags and releases the slingshot\n"
+           "  --autoplay-miss P the bot aims a fraction P of its throws into the sea\n"
+           "  --until-level N   quit once level N is completed (exit code 3 if the game ends first)\n"
            "  --help            this text\n"
            "keys: F11 toggles fullscreen; Escape is the back key\n";
 }

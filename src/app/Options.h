@@ -20,6 +20,9 @@ struct Options {
     std::string aspectText;         // as given, e.g. "4:3"
     std::string screenshot;         // PNG written after the last frame (window mode)
     float rasterScale = 0;          // SVG raster scale; 0: the engine's default
+    bool autoplay = false;          // a bot plays through the real input path
+    float autoplayMiss = 0;         // fraction of the bot's throws aimed into the sea
+    int untilLevel = 0;             // quit with 0 once this level is completed (3 if the game ends first)
 
     /// Parses argv; on a bad option returns nullopt and sets `error`.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

@@ -16,6 +16,7 @@
 #include "launch/CharacterConotroller.h"
 #include "launch/DestroyCollider.h"
 #include "launch/Pirate.h"
+#include "launch/PlayerBot.h"
 #include "launch/SlingshootController.h"
 #include "ui/HUDPanelController.h"
 
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
     RegisterComponent<Tovarn::SlingshootController>("SlingshootController")
         .Method("OnSliderValueChange", &Tovarn::SlingshootController::OnSliderValueChange);
     RegisterComponent<DestroyCollider>("DestroyCollider");
+    RegisterComponent<PlayerBot>("PlayerBot");
     RegisterComponent<LandingController>("LandingController");
     RegisterComponent<IcelandController>("IcelandController").Base<LandingController>();
     RegisterComponent<IcelandUp>("IcelandUp").Method("InvokeIcelandUpEvent", &IcelandUp::InvokeIcelandUpEvent);

@@ -222,7 +222,12 @@ eng::Routine Pirate::GameComplete(eng::Ref<eng::GameObject> other) {
     if (!inWater) Freeze();
     levelComplete = true;
     co_await eng::WaitForSecondsRealtime(0.05f);
-    if (inWater) co_return;
+    if (inWater) {
+        // The landing does not count; a character left resting there would hold up the game,
+        // so it counts as lost and the next one comes.
+        InvokePirateDead();
+        co_return;
+    }
     LandAnimation();
     ConfirmLanding(other.get());
 }
