@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "landing/LandingController.h"
+#include "launch/SlingshootController.h"
 #include "platform/ProjectSettings.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
@@ -184,6 +185,10 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
 void Pirate::InvokePirateDead() {
     if (isDead) return;
     isDead = true;
+    // A lost character stays where it fell: towed along by the ship it would reach the next
+    // landing area and be taken for the one the ship comes to pick up.
+    eng::Transform* parent = transform()->parent();
+    if (parent && parent->gameObject()->GetComponent<Tovarn::SlingshootController>()) transform()->SetParent(nullptr, true);
     if (GameController* gc = GameController::Instance()) gc->InvokePirateDead();
 }
 

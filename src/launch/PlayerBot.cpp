@@ -54,6 +54,7 @@ void PlayerBot::OnLevelReady() {
 void PlayerBot::OnDestination() {
     levelReady_ = false;
     sinkSeen_ = false;
+    driftSeen_ = false;
     wasAtTop_ = true;
     topTimes_[0] = topTimes_[1] = -1;
     crossTimes_[0] = crossTimes_[1] = -1;
@@ -63,7 +64,7 @@ void PlayerBot::OnDestination() {
 bool PlayerBot::PredictSurface(float ahead, Vec3& out) const {
     if (crossTimes_[0] < 0 || crossTimes_[1] < 0 || history_.empty()) return false;
     float period = crossTimes_[1] - crossTimes_[0];
-    if (period <= 0.2f) return false;
+    if (period <= 1.0f || history_.back().first - history_.front().first < period) return false;
     // The drift repeats: where it is a period before the moment wanted is where it will be.
     float when = eng::Time::time() + ahead;
     while (when > history_.back().first) when -= period;
@@ -161,6 +162,7 @@ void PlayerBot::TrackSurface() {
     surfacePos_ = p;
     surfaceSeen_ = true;
     if (levelReady_ && std::fabs(surfaceVel_.y) > 0.05f) sinkSeen_ = true;
+    if (levelReady_ && std::fabs(surfaceVel_.x) > 0.05f) driftSeen_ = true;
     GameController* gc = GameController::Instance();
     if (sinkSeen_ && gc->levelDetail) {
         float top = gc->levelDetail->landingPos.y;
@@ -174,7 +176,8 @@ void PlayerBot::TrackSurface() {
     if (levelReady_ && gc->levelDetail) {
         float now = eng::Time::time();
         float center = gc->levelDetail->landingPos.x;
-        if (!history_.empty() && history_.back().second.x < center && p.x >= center) {
+        bool settled = crossTimes_[1] < 0 || now - crossTimes_[1] > 1.0f;  // no double count at the crossing
+        if (!history_.empty() && history_.back().second.x < center - 0.01f && p.x >= center - 0.01f && settled) {
             crossTimes_[0] = crossTimes_[1];
             crossTimes_[1] = now;
         }
@@ -198,8 +201,7 @@ bool PlayerBot::MakePlan(Plan& plan) {
     Vec3 area = level.landingPos;
     if (LandingController* land = LandingSurface()) area = land->transform()->position();
     // Lead a moving surface by where it will be when the character arrives.
-    bool drifting = surfaceSeen_ && std::fabs(surfaceVel_.x) > 0.05f;
-    if (drifting || crossTimes_[1] >= 0) {
+    if (driftSeen_) {
         Vec3 ahead;
         if (!PredictSurface(flightTime_, ahead)) return false;  // learn the drift first
         area.x = ahead.x;

@@ -62,6 +62,7 @@ private:
     eng::Vec3 surfacePos_{}, surfaceVel_{}, surfaceAcc_{};
     bool surfaceSeen_ = false;
     bool sinkSeen_ = false;
+    bool driftSeen_ = false;
     bool wasAtTop_ = true;
     float topTimes_[2] = {-1, -1};
     float crossTimes_[2] = {-1, -1};  // a drifting surface passing its place rightwards
