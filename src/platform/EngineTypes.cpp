@@ -4,12 +4,15 @@
 #include "platform/Component.h"
 #include "platform/Resources.h"
 #include "platform/Transform.h"
+#include "platform/anim/AnimatedProperties.h"
 #include "platform/anim/AnimationTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CapsuleCollider2D.h"
@@ -48,6 +51,23 @@ void RegisterEngineTypes() {
     RegisterComponent<LineRenderer>("LineRenderer").Base<Drawable>();
     Sprite::RegisterLoader();
     Material::RegisterLoader();
+    RegisterEngineAnimatedProperties();
+}
+
+void RegisterEngineAnimatedProperties() {
+    using P = AnimatedProperties;
+    P::Register<SpriteRenderer>("SpriteRenderer", "sprite", &SpriteRenderer::sprite);
+    P::Register<SpriteRenderer>("SpriteRenderer", "color", &SpriteRenderer::color);
+    P::Register<SpriteRenderer>("SpriteRenderer", "flipX", &SpriteRenderer::flipX);
+    P::Register<SpriteRenderer>("SpriteRenderer", "flipY", &SpriteRenderer::flipY);
+    // Through SetEnabled, so the renderer leaves and rejoins the drawing as a scene change would.
+    P::RegisterBool(
+        "SpriteRenderer", "enabled", [](Component& c, bool on) { c.SetEnabled(on); },
+        [](const Component& c) { return c.enabled(); });
+    P::Register<Image>("Image", "sprite", &Image::sprite);
+    // On the base, so Image, Text and any later graphic share it.
+    P::Register<Graphic>("Graphic", "color", &Graphic::color);
+    P::Register<CanvasGroup>("CanvasGroup", "alpha", &CanvasGroup::alpha);
 }
 
 }  // namespace eng
