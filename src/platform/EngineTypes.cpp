@@ -25,6 +25,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextureScroller.h"
 
 namespace eng {
 
@@ -49,6 +50,7 @@ void RegisterEngineTypes() {
     RegisterComponent<SpriteRenderer>("SpriteRenderer").Base<Drawable>();
     RegisterComponent<SpriteMask>("SpriteMask").Base<Drawable>();
     RegisterComponent<LineRenderer>("LineRenderer").Base<Drawable>();
+    RegisterComponent<TextureScroller>("TextureScroller");
     Sprite::RegisterLoader();
     Material::RegisterLoader();
     RegisterEngineAnimatedProperties();
