@@ -7,6 +7,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Resources.h"
+#include "platform/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/render/SpriteRenderer.h"
@@ -166,6 +167,26 @@ TEST_F(UiDraw, MaskClipsItsChildrenAndClippedNeighboursShareADrawCall) {
     // The unclipped quad is one run, the two under the same mask another.
     EXPECT_EQ(d->renderer().stats().screenQuads, 3);
     EXPECT_EQ(d->renderer().stats().drawCalls, 2);
+}
+
+class UiDrawLetterboxed : public UiDraw {
+protected:
+    UiDrawLetterboxed() { width = 200, height = 100; }
+};
+
+TEST_F(UiDrawLetterboxed, MaskClipsInGameScreenPixels) {
+    d->window()->SetAspect(1);  // the game area is x 50..150 of the window
+    d->AddCamera();
+    GameObject* canvas = Canvas();
+    GameObject* window = Rect(canvas, "Window", {10, 10}, {50, 50});
+    window->AddComponent<RectMask2D>();
+    Block(window, "Fill", {-10, -10}, {100, 100}, {1, 0, 0, 1});
+    d->Frame();
+    ASSERT_EQ(eng::Screen::offsetX(), 50);
+    EXPECT_TRUE(Near(d->At(12, 12), kRed)) << d->At(12, 12);
+    EXPECT_TRUE(Near(d->At(58, 58), kRed)) << d->At(58, 58);
+    EXPECT_TRUE(Near(d->At(5, 30), kBlack)) << d->At(5, 30);
+    EXPECT_TRUE(Near(d->At(65, 30), kBlack)) << d->At(65, 30);
 }
 
 TEST_F(UiDraw, GroupOpacityBlendsOverTheScene) {
