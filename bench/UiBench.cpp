@@ -180,7 +180,7 @@ void BM_DrawnInterfaceFrame(benchmark::State& state) {
         glFinish();
         CanvasSystem& ui = world.service<CanvasSystem>();
         TextCache& texts = world.service<TextCache>();
-        const long long uploadsBefore = renderer.interface().uploads();
+        const long long uploadsBefore = renderer.uiRenderer().uploads();
         texts.ResetCounters();
         long long allocations = 0, frames = 0;
         for (auto _ : state) {
@@ -198,8 +198,8 @@ void BM_DrawnInterfaceFrame(benchmark::State& state) {
         state.counters["draw_calls"] = double(st.drawCalls);
         state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
         state.counters["rasterized"] = double(texts.stats().rasterizations);
-        state.counters["uploaded"] = double(renderer.interface().uploads() - uploadsBefore);
-        state.counters["text_textures"] = double(renderer.interface().copies());
+        state.counters["uploaded"] = double(renderer.uiRenderer().uploads() - uploadsBefore);
+        state.counters["text_textures"] = double(renderer.uiRenderer().copies());
     }
     window.reset();
 }

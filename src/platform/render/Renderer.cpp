@@ -50,12 +50,12 @@ Renderer::Renderer(World& world) : world_(world) {
     masks_.reserve(16);
     cameras_.reserve(8);
     quads_.reserve(256);
-    interface_ = std::make_unique<UiRenderer>(world_, *this);
+    ui_ = std::make_unique<UiRenderer>(world_, *this);
 }
 
 Renderer::~Renderer() {
     world_.RemoveHook(hook_);
-    interface_.reset();  // its textures must be let go while their context can still free them
+    ui_.reset();  // its textures must be let go while their context can still free them
     if (!device_) return;
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext() == context_) device_->Shutdown();
     else device_->Abandon();

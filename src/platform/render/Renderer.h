@@ -84,7 +84,7 @@ public:
     /// Counts of the last frame.
     const RenderStats& stats() const { return stats_; }
     /// What draws the interface (its GPU copies of text, for tests and benchmarks).
-    UiRenderer& interface() { return *interface_; }
+    UiRenderer& uiRenderer() { return *ui_; }
     /// True while GL drawing works (a window's context is current and shaders built).
     bool drawing() const;
 
@@ -146,7 +146,7 @@ private:
     int nextPassId_ = 1;
     RenderStats stats_;
     int framebufferW_ = 0, framebufferH_ = 0;
-    std::unique_ptr<UiRenderer> interface_;
+    std::unique_ptr<UiRenderer> ui_;
 };
 
 }  // namespace eng

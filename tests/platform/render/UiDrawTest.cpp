@@ -80,7 +80,7 @@ protected:
             for (int x = x0; x < x1; ++x) best = std::max(best, d->At(x, y).r);
         return best;
     }
-    UiRenderer& ui() { return d->renderer().interface(); }
+    UiRenderer& ui() { return d->renderer().uiRenderer(); }
 };
 
 TEST_F(UiDraw, ImagesCoverTheSceneWherePlaced) {
@@ -234,7 +234,7 @@ TEST(UiDrawHeadless, TheListBuildsButNothingIsDrawnOrUploaded) {
     h.Step(3);
     EXPECT_EQ(w.service<CanvasSystem>().drawList().size(), 1u);
     EXPECT_EQ(renderer.stats().screenQuads, 0);
-    EXPECT_EQ(renderer.interface().uploads(), 0);
+    EXPECT_EQ(renderer.uiRenderer().uploads(), 0);
     EXPECT_TRUE(h.log().errors().empty()) << testing::PrintToString(h.log().errors());
 }
 
