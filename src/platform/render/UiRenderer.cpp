@@ -20,9 +20,11 @@ struct Listeners {
     std::mutex mutex;
     std::vector<UiRenderer*> all;
 };
+// Never destroyed: sources held by other static caches are destroyed at exit, after any
+// ordinary static here would be gone, and they still call the hook.
 Listeners& L() {
-    static Listeners l;
-    return l;
+    static Listeners* l = new Listeners;
+    return *l;
 }
 }  // namespace
 
