@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "platform/Debug.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/CanvasSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/TextureSource.h"
 
 namespace eng {
@@ -26,6 +28,7 @@ Listeners& L() {
     static Listeners* l = new Listeners;
     return *l;
 }
+std::string OwnerName(const Graphic* g) { return g ? g->gameObject()->path() : std::string("?"); }
 }  // namespace
 
 UiRenderer::UiRenderer(World& world, Renderer& renderer) : world_(world), renderer_(renderer) {
@@ -66,14 +69,14 @@ void UiRenderer::DropReleased() {
     releasing_.clear();
 }
 
-bool UiRenderer::TextureFor(const TextureSource& source, const Texture*& out) {
+bool UiRenderer::TextureFor(const TextureSource& source, const Graphic* owner, const Texture*& out) {
     if (const SDL_Surface* pixels = source.surface()) {
         auto it = copies_.find(source.textureId());
         if (it == copies_.end()) {
             std::string error;
             // Only read: SDL's conversion routines take a mutable pointer.
             std::shared_ptr<Texture> made = Texture::FromSurface(const_cast<SDL_Surface*>(pixels), error);
-            if (!made) Debug::LogError("the interface cannot upload a picture: " + error);
+            if (!made) Debug::LogError(Format("the picture of '{0}' cannot be uploaded: {1}", OwnerName(owner), error));
             else ++uploads_;
             // A failed copy is remembered too, so it is reported once and not tried every frame.
             it = copies_.emplace(source.textureId(), std::move(made)).first;
@@ -86,7 +89,8 @@ bool UiRenderer::TextureFor(const TextureSource& source, const Texture*& out) {
         return out != nullptr;
     }
     if (!reportedUnknown_)
-        Debug::LogError("the interface cannot draw a texture source that is neither a sprite nor held in memory");
+        Debug::LogError(Format("the picture of '{0}' is neither a sprite nor held in memory; it is not drawn",
+                               OwnerName(owner)));
     reportedUnknown_ = true;
     return false;
 }
@@ -99,7 +103,7 @@ void UiRenderer::Submit() {
     for (const UiQuad& q : canvases->drawList().quads()) {
         ScreenQuad s;
         const Texture* texture = nullptr;
-        if (q.texture && !TextureFor(*q.texture, texture)) continue;
+        if (q.texture && !TextureFor(*q.texture, q.graphic, texture)) continue;
         // The list goes lower left, upper left, upper right, lower right; the renderer goes
         // round the other way.
         s.corners[0] = q.corners[0];

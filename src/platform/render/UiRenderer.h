@@ -19,6 +19,7 @@
 
 namespace eng {
 
+class Graphic;
 class Renderer;
 class Texture;
 class TextureSource;
@@ -41,7 +42,7 @@ public:
 private:
     void Submit();
     /// The texture to sample for `source`; false when the quad cannot be drawn.
-    bool TextureFor(const TextureSource& source, const Texture*& out);
+    bool TextureFor(const TextureSource& source, const Graphic* owner, const Texture*& out);
     void DropReleased();
     static void OnRelease(std::uint64_t textureId);
 

@@ -220,6 +220,26 @@ TEST_F(UiDraw, TextIsUploadedOncePerSurfaceAndLetGoWhenReplaced) {
     EXPECT_GT(BrightestRed(0, 50, 200, 150), 200);
 }
 
+// Pixels that live nowhere the renderer can reach.
+struct Elsewhere : TextureSource {
+    int width() const override { return 8; }
+    int height() const override { return 8; }
+};
+
+TEST_F(UiDraw, AnUnusableSourceIsReportedOnceAndTheRestStillDraws) {
+    d->AddCamera();
+    GameObject* canvas = Canvas();
+    Rect(canvas, "Odd", {0, 0}, {100, 100})->AddComponent<Image>()->SetSprite(
+        Asset<TextureSource>("", std::make_shared<Elsewhere>()));
+    Block(canvas, "Red", {100, 0}, {100, 100}, {1, 0, 0, 1});
+    d->Frame();
+    d->Frame();
+    EXPECT_EQ(d->harness().log().Count("the picture of 'Canvas/Odd' is neither a sprite nor held in memory"), 1)
+        << testing::PrintToString(d->harness().log().errors());
+    EXPECT_TRUE(Near(d->At(50, 50), kBlack)) << d->At(50, 50) << " drawn as nothing, not as a white box";
+    EXPECT_TRUE(Near(d->At(150, 50), kRed)) << d->At(150, 50);
+}
+
 TEST(UiDrawHeadless, TheListBuildsButNothingIsDrawnOrUploaded) {
     testing_support::Harness h;
     World& w = h.world();
