@@ -26,7 +26,7 @@ void TextureScroller::Update() {
         reported_ = true;
         return;
     }
-    // Only the fraction is drawn; keeping the offset small keeps it precise over a long session.
+    // Only the fraction is drawn; keeping the offset small keeps it precise over hours of play.
     Vec2 o = mat->mainTextureOffset + speed * Time::deltaTime();
     mat->mainTextureOffset = {o.x - std::floor(o.x), o.y - std::floor(o.y)};
 }
