@@ -10,7 +10,9 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CapsuleCollider2D.h"
@@ -23,6 +25,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextureScroller.h"
 
 namespace eng {
 
@@ -47,12 +50,26 @@ void RegisterEngineTypes() {
     RegisterComponent<SpriteRenderer>("SpriteRenderer").Base<Drawable>();
     RegisterComponent<SpriteMask>("SpriteMask").Base<Drawable>();
     RegisterComponent<LineRenderer>("LineRenderer").Base<Drawable>();
-    AnimatedProperties::Register<SpriteRenderer>("SpriteRenderer", "sprite", &SpriteRenderer::sprite);
-    AnimatedProperties::Register<SpriteRenderer>("SpriteRenderer", "color", &SpriteRenderer::color);
-    AnimatedProperties::Register<SpriteRenderer>("SpriteRenderer", "flipX", &SpriteRenderer::flipX);
-    AnimatedProperties::Register<SpriteRenderer>("SpriteRenderer", "flipY", &SpriteRenderer::flipY);
+    RegisterComponent<TextureScroller>("TextureScroller");
     Sprite::RegisterLoader();
     Material::RegisterLoader();
+    RegisterEngineAnimatedProperties();
+}
+
+void RegisterEngineAnimatedProperties() {
+    using P = AnimatedProperties;
+    P::Register<SpriteRenderer>("SpriteRenderer", "sprite", &SpriteRenderer::sprite);
+    P::Register<SpriteRenderer>("SpriteRenderer", "color", &SpriteRenderer::color);
+    P::Register<SpriteRenderer>("SpriteRenderer", "flipX", &SpriteRenderer::flipX);
+    P::Register<SpriteRenderer>("SpriteRenderer", "flipY", &SpriteRenderer::flipY);
+    // Through SetEnabled, so the renderer leaves and rejoins the drawing as a scene change would.
+    P::RegisterBool(
+        "SpriteRenderer", "enabled", [](Component& c, bool on) { c.SetEnabled(on); },
+        [](const Component& c) { return c.enabled(); });
+    P::Register<Image>("Image", "sprite", &Image::sprite);
+    // On the base, so Image, Text and any later graphic share it.
+    P::Register<Graphic>("Graphic", "color", &Graphic::color);
+    P::Register<CanvasGroup>("CanvasGroup", "alpha", &CanvasGroup::alpha);
 }
 
 }  // namespace eng

@@ -141,8 +141,12 @@ private:
         }
         if (!p) {
             std::string known = AnimatedProperties::NamesFor(*curve.componentType);
+            // "enabled" is every component's; a type may register it too, so name it once.
+            bool listsEnabled = AnimatedProperties::Find(*curve.componentType, "enabled") != nullptr;
             Fail(field, curve.component + " has no animated property \"" + curve.property + "\" (" +
-                            (known.empty() ? "it registers none" : "registered: enabled, " + known) + ")");
+                            (known.empty() ? "it registers none"
+                                           : "registered: " + (listsEnabled ? known : "enabled, " + known)) +
+                            ")");
         }
         curve.target = ClipTarget::Property;
         curve.animated = p;

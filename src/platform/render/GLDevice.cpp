@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -193,6 +194,22 @@ void GLDevice::SetViewport(int x, int y, int width, int height) {
     glViewport(x, y, width, height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, width, height);
+    viewport_[0] = x, viewport_[1] = y, viewport_[2] = width, viewport_[3] = height;
+    scissor_ = {};
+}
+
+void GLDevice::ApplyScissor(const ScissorRect& r) {
+    if (r == scissor_) return;
+    scissor_ = r;
+    const int vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+    if (!r.enabled()) {
+        glScissor(vx, vy, vw, vh);
+        return;
+    }
+    // Kept inside the viewport, so a clip never paints the letterbox bars.
+    int x0 = std::clamp(r.x, 0, vw), y0 = std::clamp(r.y, 0, vh);
+    int x1 = std::clamp(r.x + std::max(0, r.width), 0, vw), y1 = std::clamp(r.y + std::max(0, r.height), 0, vh);
+    glScissor(vx + x0, vy + y0, x1 - x0, y1 - y0);
 }
 
 void GLDevice::Clear(const Color* color) {
@@ -226,6 +243,7 @@ void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
             cutoff_ = c;
         }
     }
+    ApplyScissor(s.scissor);
     unsigned tex = s.texture ? const_cast<Texture*>(s.texture)->glName() : white_;
     if (!tex) tex = white_;
     if (tex != boundTexture_) {

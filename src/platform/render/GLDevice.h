@@ -31,7 +31,8 @@ public:
     /// Resets the state this class relies on and clears the whole framebuffer to black (the
     /// bars around a letterboxed game area).
     void BeginFrame(int framebufferWidth, int framebufferHeight);
-    /// Viewport and scissor, in framebuffer pixels from the lower left.
+    /// Viewport and scissor, in framebuffer pixels from the lower left. A run's own scissor
+    /// (DrawState::scissor) is relative to this viewport and never reaches outside it.
     void SetViewport(int x, int y, int width, int height);
     /// Clears inside the viewport: colour when `color` is given, and the stencil.
     void Clear(const Color* color);
@@ -46,6 +47,7 @@ private:
     };
     bool Build(Program& p, bool cutoff, std::string& error);
     void Apply(const DrawState& s, const Mat4& viewProjection);
+    void ApplyScissor(const ScissorRect& r);
 
     bool ready_ = false;
     bool es_ = false;
@@ -59,6 +61,8 @@ private:
     int stencil_ = -1;
     int stencilRef_ = -1;
     float cutoff_ = -2;
+    int viewport_[4] = {0, 0, 0, 0};
+    ScissorRect scissor_;
     bool mvpFresh_[2] = {false, false};
 };
 

@@ -13,8 +13,23 @@
 #include "platform/render/Drawable.h"
 #include "platform/render/GLDevice.h"
 #include "platform/render/Texture.h"
+#include "platform/render/UiRenderer.h"
 
 namespace eng {
+
+namespace {
+// Whole pixels of a clip rectangle. One that is not a number lets nothing through; huge
+// values are held where integers still reach past any screen.
+ScissorRect PixelScissor(const Rect& r) {
+    float edges[4] = {r.x, r.y, r.x + r.width, r.y + r.height};
+    int px[4];
+    for (int i = 0; i < 4; ++i) {
+        if (std::isnan(edges[i])) return {0, 0, 0, 0};
+        px[i] = int(std::lround(std::clamp(edges[i], -1e6f, 1e6f)));
+    }
+    return {px[0], px[1], std::max(0, px[2] - px[0]), std::max(0, px[3] - px[1])};
+}
+}  // namespace
 
 ScreenQuad ScreenQuad::FromRect(Rect r, Color color, const Texture* texture, Rect uv) {
     ScreenQuad q;
@@ -35,10 +50,12 @@ Renderer::Renderer(World& world) : world_(world) {
     masks_.reserve(16);
     cameras_.reserve(8);
     quads_.reserve(256);
+    ui_ = std::make_unique<UiRenderer>(world_, *this);
 }
 
 Renderer::~Renderer() {
     world_.RemoveHook(hook_);
+    ui_.reset();  // its textures must be let go while their context can still free them
     if (!device_) return;
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext() == context_) device_->Shutdown();
     else device_->Abandon();
@@ -184,7 +201,8 @@ void Renderer::DrawScreenPass() {
     device_->Clear(nullptr);
     batch_.Clear();
     for (const ScreenQuad& q : quads_) {
-        DrawState s{q.texture, q.stencil, q.stencilRef, q.alphaCutoff};
+        DrawState s{q.texture, q.stencil, q.stencilRef, q.alphaCutoff, {}};
+        if (q.clipped) s.scissor = PixelScissor(q.clip);
         Vertex* v = batch_.AddQuads(s, 1);
         std::uint32_t c = SpriteBatch::Pack(q.color);
         float u[4] = {q.uv.x, q.uv.x + q.uv.width, q.uv.x + q.uv.width, q.uv.x};

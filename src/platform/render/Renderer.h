@@ -17,6 +17,11 @@
 //   - Textures: any Texture; a text label from SDL_ttf becomes one with
 //     Texture::FromSurface(surface, error) and is updated with Texture::SetPixels(). A quad
 //     holds a plain pointer: keep the texture alive until the frame is drawn.
+//   - Clipping: a quad with `clipped` is drawn only inside its `clip` rectangle (a GL scissor,
+//     so quads sharing a clip and a texture still draw in one call).
+//   - The interface: the frame's draw list of the world's canvases is submitted by a screen
+//     pass at kInterfacePassOrder (see UiRenderer); passes ordered below it draw under the
+//     interface, passes above it over it.
 //   - Stencil: the screen pass starts with a cleared stencil. A quad with StencilMode::Write
 //     writes its stencilRef where its texture is opaque (alpha above alphaCutoff) and draws
 //     no colour; later quads with Equal or NotEqual are clipped to it. Write 0 over the same
@@ -38,6 +43,7 @@ class Camera;
 class Drawable;
 class GLDevice;
 class Texture;
+class UiRenderer;
 
 /// One quad of the screen-space pass.
 struct ScreenQuad {
@@ -54,6 +60,9 @@ struct ScreenQuad {
     std::uint8_t stencilRef = 1;
     /// For Write (and to cut out see-through texels in other modes); below 0: none.
     float alphaCutoff = -1;
+    /// Drawn only inside `clip` (screen pixels, origin lower left, rounded to whole pixels).
+    bool clipped = false;
+    Rect clip;
 
     /// An upright rectangle (`rect` in screen pixels, origin lower left).
     static ScreenQuad FromRect(Rect rect, Color color = Color::white(), const Texture* texture = nullptr,
@@ -64,6 +73,8 @@ class Renderer : public WorldService {
 public:
     /// The order of the renderer's FramePhase::Render hook.
     static constexpr int kHookOrder = 0;
+    /// The screen pass that draws the interface.
+    static constexpr int kInterfacePassOrder = 0;
 
     explicit Renderer(World& world);
     ~Renderer() override;
@@ -72,6 +83,8 @@ public:
     void Render();
     /// Counts of the last frame.
     const RenderStats& stats() const { return stats_; }
+    /// What draws the interface (its GPU copies of text, for tests and benchmarks).
+    UiRenderer& uiRenderer() { return *ui_; }
     /// True while GL drawing works (a window's context is current and shaders built).
     bool drawing() const;
 
@@ -133,6 +146,7 @@ private:
     int nextPassId_ = 1;
     RenderStats stats_;
     int framebufferW_ = 0, framebufferH_ = 0;
+    std::unique_ptr<UiRenderer> ui_;
 };
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 
 #include "platform/FieldJson.h"
 #include "platform/Resources.h"
+#include "platform/render/ImageFile.h"
+#include "platform/ui/SurfaceTexture.h"
 
 namespace eng {
 
@@ -45,6 +47,9 @@ void Sprite::SetDefaultRasterScale(float scale) {
     if (scale > 0 && scale <= 8) g_rasterScale = scale;
 }
 float Sprite::defaultRasterScale() { return g_rasterScale; }
+
+int Sprite::width() const { return int(std::lround(rect_.width)); }
+int Sprite::height() const { return int(std::lround(rect_.height)); }
 
 Rect Sprite::localBounds() const {
     Vec2 s = size();
@@ -102,6 +107,17 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, const std:
     return sprite;
 }
 
-void Sprite::RegisterLoader() { Resources::RegisterLoader<Sprite>(&Sprite::LoadFile); }
+void Sprite::RegisterLoader() {
+    Resources::RegisterLoader<Sprite>(&Sprite::LoadFile);
+    Resources::RegisterLoader<TextureSource>(
+        [](const std::string& fullPath, const std::string& assetPath, std::string& error) -> std::shared_ptr<TextureSource> {
+            // Through the Sprite cache, so an image and a sprite renderer naming one file share it.
+            if (ImageFile::KindOf(assetPath) != ImageFile::Kind::Unsupported)
+                return std::static_pointer_cast<TextureSource>(
+                    std::static_pointer_cast<Sprite>(Resources::LoadAsset(typeid(Sprite), assetPath, error)));
+            // Interface pictures in other formats SDL_image reads keep working as plain surfaces.
+            return SurfaceTexture::Load(fullPath, assetPath, error);
+        });
+}
 
 }  // namespace eng

@@ -13,18 +13,13 @@
 
 #include "platform/Math.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/TextureSource.h"
 
 namespace eng {
 
-/// Nine-slice border in the file's pixels; the parts outside it keep their size when the
-/// sprite is drawn Sliced or Tiled.
-struct SpriteBorder {
-    float left = 0, bottom = 0, right = 0, top = 0;
-    bool empty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
-    bool operator==(const SpriteBorder&) const = default;
-};
-
-class Sprite {
+/// Also a TextureSource, so interface images show the same files (and nine-slice borders) as
+/// sprite renderers; `Asset<TextureSource>` fields load sprites through RegisterLoader.
+class Sprite : public TextureSource {
 public:
     /// A sprite on a texture the program holds (an interface atlas, a text label). `rect` is
     /// in the texture's source pixels with the origin at the lower left.
@@ -34,6 +29,8 @@ public:
     /// Null, with an error naming the file (and the sidecar field), when anything is wrong.
     static std::shared_ptr<Sprite> LoadFile(const std::string& fullPath, const std::string& assetPath,
                                             std::string& error);
+    /// Registers LoadFile for `Asset<Sprite>`, and for `Asset<TextureSource>` a loader that gives
+    /// SVG and PNG files as the same cached Sprite (other picture files as plain surfaces).
     static void RegisterLoader();
 
     /// Raster scale for SVG files whose sidecar does not set one. Affects later loads only.
@@ -46,13 +43,20 @@ public:
     /// 0 to 1 of the rect, from the lower left.
     Vec2 pivot() const { return pivot_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
-    const SpriteBorder& border() const { return border_; }
+    SpriteBorder border() const override { return border_; }
     /// World size when drawn Simple at scale 1.
     Vec2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
     /// Local rectangle around the pivot, in world units.
     Rect localBounds() const;
-    /// The rect in texture coordinates (0 to 1).
-    Rect uvRect() const { return uv_; }
+    /// The rect in texture coordinates (0 to 1, origin lower left, as the renderer samples).
+    Rect textureUv() const { return uv_; }
+
+    // ---- as a TextureSource (interface images) ----
+    /// The rect's size in source pixels, rounded.
+    int width() const override;
+    int height() const override;
+    /// textureUv() measured from the top left, as TextureSource defines it.
+    Rect uvRect() const override { return {uv_.x, 1 - uv_.y - uv_.height, uv_.width, uv_.height}; }
     /// The asset path it came from (empty when made by the program).
     const std::string& name() const { return name_; }
 

@@ -20,6 +20,14 @@ enum class StencilMode : std::uint8_t {
     NotEqual,  ///< drawn only where it does not
 };
 
+/// A rectangle of whole pixels inside the pass's viewport, origin lower left. A negative width
+/// means no clipping (the viewport's own scissor); a zero-sized one lets nothing through.
+struct ScissorRect {
+    int x = 0, y = 0, width = -1, height = -1;
+    bool enabled() const { return width >= 0; }
+    bool operator==(const ScissorRect&) const = default;
+};
+
 struct DrawState {
     /// Null draws plain colour.
     const Texture* texture = nullptr;
@@ -27,6 +35,8 @@ struct DrawState {
     std::uint8_t stencilRef = 1;
     /// Texels whose alpha is at or below this are discarded; below 0: none are.
     float alphaCutoff = -1;
+    /// Clipped interface quads (masks); quads with the same clip still share a run.
+    ScissorRect scissor;
     bool operator==(const DrawState&) const = default;
 };
 

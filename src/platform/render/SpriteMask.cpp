@@ -37,7 +37,7 @@ Bounds SpriteMask::bounds() const {
 void SpriteMask::Draw(SpriteBatch& batch, const DrawContext&) {
     static thread_local std::vector<Span> xs, ys;
     const Sprite& s = *sprite.get();
-    Rect r = s.localBounds(), uv = s.uvRect();
+    Rect r = s.localBounds(), uv = s.textureUv();
     SpriteGeometry::Axis(SpriteDrawMode::Simple, r.width, r.width, 0, 0, uv.x, uv.x + uv.width, xs);
     SpriteGeometry::Axis(SpriteDrawMode::Simple, r.height, r.height, 0, 0, uv.y, uv.y + uv.height, ys);
     DrawState state;

@@ -89,10 +89,10 @@ void SpriteRenderer::Draw(SpriteBatch& batch, const DrawContext&) {
         ys.assign(1, {0, r.height, o.y, o.y + mat->mainTextureScale.y});
     } else {
         const Sprite& s = *sprite.get();
-        Rect uv = s.uvRect();
+        Rect uv = s.textureUv();
         float ppu = s.pixelsPerUnit();
         Vec2 natural = s.size();
-        const SpriteBorder& b = s.border();
+        const SpriteBorder b = s.border();
         SpriteGeometry::Axis(drawMode, r.width, natural.x, b.left / ppu, b.right / ppu, uv.x, uv.x + uv.width, xs);
         SpriteGeometry::Axis(drawMode, r.height, natural.y, b.bottom / ppu, b.top / ppu, uv.y, uv.y + uv.height, ys);
     }

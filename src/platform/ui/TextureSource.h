@@ -10,9 +10,11 @@ struct SDL_Surface;
 
 namespace eng {
 
-/// Slice borders in texture pixels, for nine-sliced images.
+/// Nine-slice border in the picture's own pixels (an SVG's px): the parts outside it keep their
+/// size when the picture is drawn sliced. Shared by interface images and sprite renderers.
 struct SpriteBorder {
     float left = 0, bottom = 0, right = 0, top = 0;
+    constexpr bool empty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
     constexpr bool operator==(const SpriteBorder&) const = default;
 };
 

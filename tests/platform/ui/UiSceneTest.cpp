@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadUiCase{"MissingFont", R"([{"type": "Text", "font": "fonts/Nope.ttf"}])", kRect,
                   "scenes/Bad.json: object 'UI/Thing', field 'Text.font': font file \"fonts/Nope.ttf\" not found"},
         BadUiCase{"MissingPicture", R"([{"type": "Image", "sprite": "sprites/Nope.png"}])", kRect,
-                  "field 'Image.sprite': cannot read the picture \"sprites/Nope.png\""},
+                  "field 'Image.sprite': sprites/Nope.png: the file is missing or cannot be read"},
         BadUiCase{"UnknownAlignment", R"([{"type": "Text", "alignment": "Centre"}])", kRect,
                   "field 'Text.alignment': unknown value \"Centre\""},
         BadUiCase{"UnknownRectField", R"([{"type": "Image"}])", R"({"type": "RectTransform", "anchor": [0, 0]})",
