@@ -1,0 +1,110 @@
+// The play scene headless: one frame while the player pulls (the preview moves every frame), and a
+// bot playing levels 1 to 6, as a multiple of real time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "AllocCounter.h"
+#include "core/GameController.h"
+#include "core/GameManager.h"
+#include "core/GameTypes.h"
+#include "landing/ShipController.h"
+#include "launch/Pirate.h"
+#include "launch/PlayerBot.h"
+#include "launch/SlingshootController.h"
+#include "platform/Camera.h"
+#include "platform/Debug.h"
+#include "platform/EngineTypes.h"
+#include "platform/Input.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/World.h"
+
+using namespace eng;
+
+namespace {
+
+struct PlayWorld {
+    std::filesystem::path data;
+    std::unique_ptr<World> world;
+    PlayWorld() {
+        Debug::SetEchoToStderr(false);
+        RegisterEngineTypes();
+        RegisterGameTypes();
+        Screen::SetSize(1280, 720);
+        Input::Reset();
+        data = std::filesystem::temp_directory_path() / ("slingahoy-bench-" + std::to_string(std::random_device{}()));
+        world = std::make_unique<World>();
+        world->SetAssetsRoot(SLINGAHOY_SOURCE_ASSETS);
+        world->SetStore(KeyValueStore::Open((data / "progress.db").string()));
+        world->random().Seed(1);
+        if (!world->scenes().LoadFirstScene("game")) std::abort();
+    }
+    ~PlayWorld() {
+        world.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    Tovarn::SlingshootController* sling() { return world->FindObjectOfType<Tovarn::SlingshootController>(); }
+    void Frame() { world->Frame(1.f / 60); }
+    Vec2 Screen(Vec3 w) {
+        Vec3 s = Camera::main()->WorldToScreenPoint(w);
+        return {s.x, s.y};
+    }
+};
+
+void BM_PlayFrameWhilePulling(benchmark::State& state) {
+    PlayWorld play;
+    auto* s = play.sling();
+    for (int i = 0; i < 60 * 20 && !(GameManager::Instance()->isGameRunning && s->baby &&
+                                     s->slingshotState == SlingshotState::Idle && !s->shipController->isShipMoving);
+         ++i)
+        play.Frame();
+    for (int i = 0; i < 120; ++i) play.Frame();  // the framing ends
+    Vec3 m = s->slingshotMiddle();
+    Input::PointerDown(play.Screen(s->baby->transform()->position()));
+    play.Frame();
+    int frame = 0;
+    auto wobble = [&] {
+        float a = float(frame++ % 120) / 120.f * 6.283f;
+        Input::PointerMove(play.Screen(m + Vec3(-1.2f + 0.3f * std::cos(a), -0.9f + 0.3f * std::sin(a), 0)));
+    };
+    for (int i = 0; i < 120; ++i) {  // settle: every list and buffer reaches its size
+        wobble();
+        play.Frame();
+    }
+    size_t before = bench::AllocationsNow();
+    for (auto _ : state) {
+        wobble();
+        play.Frame();
+    }
+    state.counters["allocs/frame"] = double(bench::AllocationsNow() - before) / double(state.iterations());
+    state.counters["pulling"] = s->slingshotState == SlingshotState::UserPulling ? 1 : 0;
+    Input::Reset();
+}
+BENCHMARK(BM_PlayFrameWhilePulling)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_AutoplayLevelsOneToSix(benchmark::State& state) {
+    double gameSeconds = 0, wallSeconds = 0;
+    int completed = 0;
+    for (auto _ : state) {
+        PlayWorld play;
+        GameObject* go = play.world->CreateGameObject("PlayerBot");
+        play.world->DontDestroyOnLoad(go);
+        go->AddComponent<PlayerBot>()->untilLevel = 6;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 60 * 600 && !play.world->quitRequested(); ++i) play.Frame();
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += play.world->clock().unscaledTime;
+        completed += play.world->quitRequested() && play.world->exitCode() == 0;
+    }
+    state.counters["x_real_time"] = gameSeconds / wallSeconds;
+    state.counters["completed"] = double(completed) / double(state.iterations());
+}
+BENCHMARK(BM_AutoplayLevelsOneToSix)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
