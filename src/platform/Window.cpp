@@ -17,6 +17,12 @@
 namespace eng {
 
 namespace {
+bool g_anyOpened = false;
+}
+
+bool Window::AnyOpened() { return g_anyOpened; }
+
+namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa unloads its driver when the display closes, and with it the only pointers to the
@@ -112,6 +118,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w->window_), &dpi, nullptr, nullptr) == 0 && dpi > 0)
         Screen::SetDpi(dpi);
     w->UpdateGameArea();
+    g_anyOpened = true;
     return w;
 }
 

@@ -25,6 +25,9 @@ public:
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height, std::string& error,
                                         GLContextKind kind = GLContextKind::Auto);
     ~Window();
+    /// Whether this process has opened a GL context at some point (sanitizer builds skip the
+    /// leak check at exit then: the software GL driver's threads crash the checker).
+    static bool AnyOpened();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
