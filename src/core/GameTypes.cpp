@@ -2,6 +2,7 @@
 
 #include "camera/Calc.h"
 #include "camera/CameraController.h"
+#include "camera/CanvasAdjust.h"
 #include "camera/CameraHeightAdjustIpad.h"
 #include "camera/CameraHightAdjustable.h"
 #include "camera/CameraSize.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
     RegisterComponent<ShipController>("ShipController");
     RegisterComponent<CameraController>("CameraController");
     RegisterComponent<CameraSize>("CameraSize");
+    RegisterComponent<CanvasAdjust>("CanvasAdjust");
     RegisterComponent<Tovarn::Calc>("Calc");
     RegisterComponent<Tovarn::CameraHightAdjustable>("CameraHightAdjustable");
     RegisterComponent<CameraHeightAdjustIpad>("CameraHeightAdjustIpad").Base<Tovarn::CameraHightAdjustable>();
