@@ -62,6 +62,8 @@ def sea_deep(name):
     w, h = 128, 512
     defs = [lin("deep", [(0, bot), (1, deep)], 0, 0, 0, 1)]
     write("sea", f"deep_{name}", svg(w, h, [rect(0, 0, w, h, fill="url(#deep)")], defs), pivot=(0.5, 1.0))
+    # the colour the deep water ends in, to fill whatever lies below it when the view zooms out
+    write("sea", f"abyss_{name}", svg(16, 16, [rect(0, 0, 16, 16, fill=deep)]), pivot=(0.5, 1.0))
 
 
 def foam():
