@@ -59,8 +59,8 @@ void GameController::Init() {
     gm->JumperLevel = -1;
     LoadLevelDetail();
     AdvertisingPort* ads = AdvertisingPort::current();
-    if ((!ads || !ads->IsRewardedAdLoaded()) &&
-        eng::Application::internetReachability() != eng::NetworkReachability::NotReachable && ads)
+    if (ads && !ads->IsRewardedAdLoaded() &&
+        eng::Application::internetReachability() != eng::NetworkReachability::NotReachable)
         ads->RequestRewardBasedVideo();
 }
 

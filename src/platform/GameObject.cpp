@@ -49,8 +49,8 @@ std::string GameObject::path() const {
     return out;
 }
 
-void GameObject::CollectInChildren(const std::type_info&, bool includeInactive, std::vector<Component*>& out,
-                                   bool firstOnly, bool (*is)(Component*)) const {
+void GameObject::CollectInChildren(bool includeInactive, std::vector<Component*>& out, bool firstOnly,
+                                   bool (*is)(Component*)) const {
     if (destroyed() || (!includeInactive && !activeInHierarchy())) return;
     for (auto& c : components_)
         if (!c->destroyed() && is(c.get())) {
@@ -58,7 +58,7 @@ void GameObject::CollectInChildren(const std::type_info&, bool includeInactive, 
             if (firstOnly) return;
         }
     for (Transform* child : transform_->children()) {
-        child->gameObject()->CollectInChildren(typeid(void), includeInactive, out, firstOnly, is);
+        child->gameObject()->CollectInChildren(includeInactive, out, firstOnly, is);
         if (firstOnly && !out.empty()) return;
     }
 }

@@ -70,8 +70,8 @@ private:
     friend class Transform;
     GameObject(World& w, std::string_view name, const ComponentType& transformType);
     void AttachComponent(std::unique_ptr<Component> c);
-    void CollectInChildren(const std::type_info& t, bool includeInactive,
-                           std::vector<Component*>& out, bool firstOnly, bool (*is)(Component*)) const;
+    void CollectInChildren(bool includeInactive, std::vector<Component*>& out, bool firstOnly,
+                           bool (*is)(Component*)) const;
 
     World* world_;
     std::string name_;
@@ -120,7 +120,7 @@ std::vector<T*> GameObject::GetComponents() const {
 template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     std::vector<Component*> out;
-    CollectInChildren(typeid(T), includeInactive, out, true,
+    CollectInChildren(includeInactive, out, true,
                       [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     return out.empty() ? nullptr : static_cast<T*>(out[0]);
 }
@@ -128,7 +128,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <typename T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<Component*> found;
-    CollectInChildren(typeid(T), includeInactive, found, false,
+    CollectInChildren(includeInactive, found, false,
                       [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     std::vector<T*> out;
     for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
