@@ -429,30 +429,26 @@ GameObject* World::CloneLoading(GameObject* original, bool asAsset) {
     return copy;
 }
 
-GameObject* World::Instantiate(GameObject* original, Transform* parent) {
+// A copy linked under `parent` (keeping its local placement), still loading, or null.
+GameObject* World::CopyUnder(GameObject* original, Transform* parent) {
     if (!original || original->destroyed()) {
         Debug::LogError("Instantiate: the template to copy is missing");
         return nullptr;
     }
     GameObject* copy = CloneLoading(original, false);
-    if (parent) {
-        copy->transform_->parent_ = parent;
-        parent->children_.push_back(copy->transform_);
-    }
-    FinishLoading({copy});
+    if (parent) copy->transform_->SetParentWhileLoading(parent);
+    return copy;
+}
+
+GameObject* World::Instantiate(GameObject* original, Transform* parent) {
+    GameObject* copy = CopyUnder(original, parent);
+    if (copy) FinishLoading({copy});
     return copy;
 }
 
 GameObject* World::Instantiate(GameObject* original, Vec3 position, float rotation, Transform* parent) {
-    if (!original || original->destroyed()) {
-        Debug::LogError("Instantiate: the template to copy is missing");
-        return nullptr;
-    }
-    GameObject* copy = CloneLoading(original, false);
-    if (parent) {
-        copy->transform_->parent_ = parent;
-        parent->children_.push_back(copy->transform_);
-    }
+    GameObject* copy = CopyUnder(original, parent);
+    if (!copy) return nullptr;
     copy->transform_->SetPosition(position);
     copy->transform_->SetRotation(rotation);
     FinishLoading({copy});

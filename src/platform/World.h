@@ -153,6 +153,7 @@ private:
     void ProcessDestroyQueue();
     void FreeGraveyard();
     void StopRoutines(GameObject* go);
+    GameObject* CopyUnder(GameObject* original, Transform* parent);
     GameObject* CloneTree(GameObject* src, std::unordered_map<const GameObject*, GameObject*>& remap,
                           std::vector<GameObject*>& created);
     static void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
