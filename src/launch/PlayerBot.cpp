@@ -228,16 +228,16 @@ bool PlayerBot::MakePlan(Plan& plan) {
     for (float deg = 28; deg <= 62; deg += 2) {
         float th = deg * eng::Mathf::Deg2Rad;
         Vec2 dir{std::cos(th), std::sin(th)};
-        Vec3 start = middle - Vec3(dir.x, dir.y, 0) * 1.5f;  // a full pull puts the character here
+        Vec3 start = middle - Vec3(dir.x, dir.y, 0) * Tovarn::SlingshootController::kMaxPullRadius;  // a full pull puts the character here
         float dx = plan.target.x - start.x, dy = plan.target.y - start.y;
         float denom = 2 * std::cos(th) * std::cos(th) * (dx * std::tan(th) - dy);
         if (denom <= 0) continue;
         float v = std::sqrt(g * dx * dx / denom);
         float value = v / s->maxForce;
         if (value > maxValue * 0.98f) continue;
-        float viewLength = value / 6;
+        float viewLength = value / Tovarn::SlingshootController::kForcePerViewport;
         // The force comes from how far the pointer travels on screen: find that distance.
-        float lo = 1.5f, hi = 60;
+        float lo = Tovarn::SlingshootController::kMaxPullRadius, hi = 60;
         auto viewDistance = [&](float r) {
             Vec3 q = middle - Vec3(dir.x, dir.y, 0) * r;
             Vec3 d = cam->WorldToViewportPoint(q) - pressView;
@@ -325,7 +325,7 @@ void PlayerBot::Update() {
             bool ok = PredictedLanding(x);
             float error = ok ? x - plan_.target.x : 0;
             if (ok && std::fabs(error) > 0.12f && ++frame_ < kMaxAdjust) {
-                plan_.reach = std::max(1.5f, plan_.reach * (1 - std::clamp(error * 0.01f, -0.08f, 0.08f)));
+                plan_.reach = std::max(Tovarn::SlingshootController::kMaxPullRadius, plan_.reach * (1 - std::clamp(error * 0.01f, -0.08f, 0.08f)));
                 eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
                 break;
             }

@@ -180,16 +180,16 @@ void SlingshootController::HandlePull() {
             canvasObj->SetActive(true);
             canvasObj->transform()->SetRight((middle - p).normalized());
         }
-        if (eng::Vec3::Distance(p, middle) > 1.5f) p = middle + (p - middle).normalized() * 1.5f;
+        if (eng::Vec3::Distance(p, middle) > kMaxPullRadius) p = middle + (p - middle).normalized() * kMaxPullRadius;
         _babyToThrow->transform()->SetPosition(p);
         eng::Vec3 drag = mDown - mPos;
-        if (forceSlider) forceSlider->SetValue(drag.magnitude() * 6);
+        if (forceSlider) forceSlider->SetValue(drag.magnitude() * kForcePerViewport);
         GenerateTrajectory();
         return;
     }
     if (returning_) return;
     float d = eng::Vec3::Distance(middle, _babyToThrow->transform()->position());
-    if (d > 0.3f) {
+    if (d > kCancelDistance) {
         SetSlingshotLineRenderersActive(false);
         slingshotState = SlingshotState::BirdFlying;
         ThrowBaby();
@@ -255,7 +255,7 @@ void SlingshootController::ThrowBaby() {
 
 void SlingshootController::BabyFired() {
     if (pointsComputed_ < 2) return;
-    if (onBabyFire.HasSubscribers()) onBabyFire.Raise(lastPoint_, -1.5f, lastTime_);
+    if (onBabyFire.HasSubscribers()) onBabyFire.Raise(lastPoint_, kFiredOffset, lastTime_);
 }
 
 eng::Routine SlingshootController::GenerateBaby() {

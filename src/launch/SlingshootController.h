@@ -27,6 +27,15 @@ public:
     static OnBabyFire onBabyFire;
     static OnBabyDrag BabyDrag;
 
+    /// How far from the fork middle the character can be pulled, in world units.
+    static constexpr float kMaxPullRadius = 1.5f;
+    /// Force slider value per viewport unit of drag on the screen.
+    static constexpr float kForcePerViewport = 6.0f;
+    /// A release this close to the fork middle (world units) or closer does not launch.
+    static constexpr float kCancelDistance = 0.3f;
+    /// The offset announced with the preview's end point at launch.
+    static constexpr float kFiredOffset = -1.5f;
+
     eng::Ref<eng::Transform> _leftSlingshotOrigin, _rightSlingshotOrigin;
     eng::Ref<eng::Camera> main;
     int trajectorySegmentCount = 50;
