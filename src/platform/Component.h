@@ -124,8 +124,8 @@ ComponentType& ComponentType::Of() {
 }
 
 /// Registers a component type under its scene name, with the operations that content may call.
-///   RegisterComponent<IcelandController>("IcelandController").Base<LandingController>()
-///       .Method("OnIcelandSink", &IcelandController::OnIcelandSink);
+///   RegisterComponent<Door>("Door").Base<Prop>()
+///       .Method("OnOpened", &Door::OnOpened);
 template <typename T>
 class TypeBuilder {
 public:
