@@ -160,6 +160,7 @@ void KeyValueStore::OpenPath() {
     }
     int rc = OpenReadWrite(true, problem);
     if (rc == SQLITE_OK) return;
+    rc = WithSystemError(rc, problem);
     Close();
     if (IsCorrupt(rc)) {
         if (!MoveAside(problem)) {
@@ -186,6 +187,17 @@ void KeyValueStore::Degrade(int rc, const std::string& problem) {
     }
     mayReopen_ = true;
     SetState(StateAfter(rc), problem);
+}
+
+// SQLite reports a full disk met while growing its shared memory or log as an I/O error; the
+// system's own error tells them apart.
+int KeyValueStore::WithSystemError(int rc, std::string& problem) const {
+    int sys = db_ ? sqlite3_system_errno(db_) : 0;
+    if (rc != SQLITE_FULL && (sys == ENOSPC || sys == EDQUOT)) {
+        problem += std::string(": ") + std::strerror(sys);
+        return SQLITE_FULL;
+    }
+    return rc;
 }
 
 SaveState KeyValueStore::StateAfter(int rc) const {
@@ -218,13 +230,14 @@ int KeyValueStore::OpenReadWrite(bool load, std::string& problem) {
         return SQLITE_READONLY;
     }
     sqlite3_busy_timeout(db_, 2000);
+    // Checked before anything is written, so that a damaged file is set aside as it was found;
+    // a damaged page shows up here rather than later in a game.
+    if ((rc = QuickCheck(db_, problem)) != SQLITE_OK) return rc;
     if ((rc = Exec(db_, "PRAGMA journal_mode=WAL;", problem)) != SQLITE_OK) return rc;
     if ((rc = Exec(db_, "PRAGMA synchronous=FULL;", problem)) != SQLITE_OK) return rc;
     if ((rc = Exec(db_, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
                    problem)) != SQLITE_OK)
         return rc;
-    // A damaged page shows up here rather than later in a game.
-    if ((rc = QuickCheck(db_, problem)) != SQLITE_OK) return rc;
     if (load && (rc = LoadAll(problem)) != SQLITE_OK) return rc;
     if (sqlite3_prepare_v2(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=excluded.value;",
                            -1, &upsert_, nullptr) != SQLITE_OK ||
@@ -408,6 +421,7 @@ bool KeyValueStore::Flush() {
             std::string problem;
             int rc = OpenReadWrite(false, problem);
             if (rc != SQLITE_OK) {
+                rc = WithSystemError(rc, problem);
                 Close();
                 SetState(StateAfter(rc), problem);
                 return false;
@@ -429,6 +443,7 @@ bool KeyValueStore::Flush() {
         }
         if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT;", problem);
         if (rc != SQLITE_OK) {
+            rc = WithSystemError(rc, problem);
             std::string ignore;
             if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;", ignore);
             SetState(StateAfter(rc), problem);

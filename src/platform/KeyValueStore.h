@@ -73,6 +73,7 @@ private:
     bool MoveAside(const std::string& problem);
     void Degrade(int rc, const std::string& problem);
     SaveState StateAfter(int rc) const;
+    int WithSystemError(int rc, std::string& problem) const;
     void SetState(SaveState s, const std::string& problem);
     void Close();
 
