@@ -23,7 +23,7 @@ void SaveNotice::Visit(eng::FieldVisitor& v) {
 
 std::string SaveNotice::MessageFor(eng::SaveState status) {
     switch (status) {
-        case eng::SaveState::ReadOnly: return "Your progress can't be saved here: the save is read-only. Play on!";
+        case eng::SaveState::ReadOnly: return "Progress can't be saved here: the save is read-only. Play on!";
         case eng::SaveState::InUse: return "The game is already running with this save, so progress here won't be saved.";
         case eng::SaveState::Unreadable: return "Your saved progress can't be read, so this game starts fresh and won't be saved.";
         case eng::SaveState::DiskFull: return "The disk is full: progress isn't saved yet. It will be once there is room.";
