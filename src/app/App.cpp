@@ -121,7 +121,12 @@ int RunProgram(const Options& o) {
     world.SetHeadless(!window);
     world.SetAssetsRoot(o.assetsDir.empty() ? std::string(SLINGAHOY_SOURCE_ASSETS) : o.assetsDir);
     world.random().Seed(o.seedGiven ? o.seed : static_cast<unsigned long long>(std::time(nullptr)));
-    world.SetStore(eng::KeyValueStore::Open(DataDir(o) + "/progress.db"));
+    std::string dataDir = DataDir(o);
+    world.SetStore(eng::KeyValueStore::Open(dataDir + "/progress.db"));
+    if (world.store().state() == eng::SaveState::InUse) {
+        std::fprintf(stderr, "slingahoy: the game is already running with the data folder %s\n", dataDir.c_str());
+        return 1;
+    }
     world.service<eng::Renderer>();
 
     std::string scene = o.scene.empty() ? kDefaultScene : o.scene;

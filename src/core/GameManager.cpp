@@ -51,22 +51,22 @@ void GameManager::LoadCharacters() {
 void GameManager::OnDataReset() { checkpointCount = DataManager::RetriveCheckPointCount(); }
 
 void GameManager::AddJewel(int amount) {
-    jewelCount += amount;
+    jewelCount = DataManager::ClampCount(static_cast<long long>(jewelCount) + amount);
     DataManager::StoreJewel(jewelCount);
 }
 
 void GameManager::DeductJewel(int amount) {
-    jewelCount = std::max(0, jewelCount - amount);
+    jewelCount = DataManager::ClampCount(static_cast<long long>(jewelCount) - amount);
     DataManager::StoreJewel(jewelCount);
 }
 
 void GameManager::AddCheckPoint(int amount) {
-    checkpointCount += amount;
+    checkpointCount = DataManager::ClampCount(static_cast<long long>(checkpointCount) + amount);
     DataManager::StoreCheckPointCount(checkpointCount);
 }
 
 void GameManager::DeductCheckPoint(int amount) {
-    checkpointCount = std::max(0, checkpointCount - amount);
+    checkpointCount = DataManager::ClampCount(static_cast<long long>(checkpointCount) - amount);
     DataManager::StoreCheckPointCount(checkpointCount);
 }
 
@@ -85,7 +85,7 @@ int GameManager::JewelForLevel(int level) {
 int GameManager::GetJewelForLevel() const { return JewelForLevel(currentLevel); }
 
 void GameManager::AddJewelForCurrentLevel() {
-    jewelCount += GetJewelForLevel();
+    jewelCount = DataManager::ClampCount(static_cast<long long>(jewelCount) + GetJewelForLevel());
     DataManager::StoreJewel(jewelCount);
 }
 

@@ -20,6 +20,7 @@
 #include "launch/PlayerBot.h"
 #include "launch/SlingshootController.h"
 #include "ui/HUDPanelController.h"
+#include "ui/SaveNotice.h"
 
 void RegisterGameTypes() {
     using eng::RegisterComponent;
@@ -51,4 +52,5 @@ void RegisterGameTypes() {
         .Method("OnFireButtonClick", &HUDPanelController::OnFireButtonClick)
         .Method("OnCheckPointToggleClick", &HUDPanelController::OnCheckPointToggleClick)
         .Method("OnJewelAnimationComplete", &HUDPanelController::OnJewelAnimationComplete);
+    RegisterComponent<SaveNotice>("SaveNotice");
 }

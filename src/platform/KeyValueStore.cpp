@@ -2,125 +2,362 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "platform/Debug.h"
 #include "platform/World.h"
 
 namespace eng {
 
+namespace fs = std::filesystem;
+
 namespace {
-bool Exec(sqlite3* db, const char* sql, std::string& problem) {
+
+int Exec(sqlite3* db, const char* sql, std::string& problem) {
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        problem = err ? err : sqlite3_errstr(rc);
-        sqlite3_free(err);
+    if (rc != SQLITE_OK) problem = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    return rc & 0xff;
+}
+
+// Only these two mean the file itself is bad; everything else is the place or the moment.
+bool IsCorrupt(int rc) { return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB; }
+
+int RcForErrno(int err) {
+    if (err == ENOSPC || err == EDQUOT) return SQLITE_FULL;
+    if (err == EACCES || err == EPERM || err == EROFS) return SQLITE_READONLY;
+    return SQLITE_CANTOPEN;
+}
+
+std::string FolderOf(const std::string& path) {
+    fs::path p(path);
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+// Makes the missing folders of `dir` private: mkdir's mode passes through the umask, so the
+// mode is set again afterwards. Folders that already exist are the user's and keep theirs.
+int MakePrivateFolders(const std::string& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return 0;
+    std::vector<fs::path> missing;
+    for (fs::path q(dir); !q.empty() && !fs::exists(q, ec); q = q.parent_path()) {
+        missing.push_back(q);
+        if (q == q.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) == 0) ::chmod(it->c_str(), 0700);
+        else if (errno != EEXIST) return errno;
+    }
+    return fs::is_directory(dir, ec) ? 0 : ENOTDIR;
+}
+
+// A rename that never replaces what is already there.
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    std::error_code ec;
+    if (fs::exists(to, ec)) {
+        errno = EEXIST;
         return false;
     }
-    return true;
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
-}  // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() { return std::unique_ptr<KeyValueStore>(new KeyValueStore()); }
-
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
-    auto store = std::unique_ptr<KeyValueStore>(new KeyValueStore());
-    std::string problem;
-    if (store->OpenFile(path, problem)) return store;
-    store->Close();
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::string aside = path + ".corrupt-" + std::to_string(std::time(nullptr));
-        std::filesystem::rename(path, aside, ec);
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::error_code ignore;
-            if (std::filesystem::exists(path + suffix, ignore)) std::filesystem::rename(path + suffix, aside + suffix, ignore);
-        }
-        if (!ec) {
-            Debug::LogError(Format("Saved data {0} was unreadable ({1}); moved it to {2} and started with defaults", path,
-                                   problem, aside));
-            std::string again;
-            if (store->OpenFile(path, again)) return store;
-            problem = again;
-            store->Close();
+std::string UriPath(const std::string& path) {
+    std::string out = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
         }
     }
-    Debug::LogError(Format("Saved data {0} cannot be opened ({1}); progress is kept in memory only", path, problem));
-    store = InMemory();
-    store->path_ = path;
+    return out;
+}
+
+int QuickCheck(sqlite3* db, std::string& problem) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &check, nullptr) & 0xff;
+    if (rc != SQLITE_OK) {
+        problem = sqlite3_errmsg(db);
+        return rc;
+    }
+    rc = sqlite3_step(check) & 0xff;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* verdict = sqlite3_column_text(check, 0);
+        rc = verdict && std::string(reinterpret_cast<const char*>(verdict)) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        if (rc != SQLITE_OK) problem = "integrity check failed";
+    } else {
+        problem = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(check);
+    return rc;
+}
+
+const char* TypeName(int type) {
+    switch (type) {
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "a blob";
+        case SQLITE_NULL: return "null";
+        case SQLITE_FLOAT: return "a fraction";
+        default: return "not an integer";
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
+    auto store = std::unique_ptr<KeyValueStore>(new KeyValueStore());
+    store->memoryOnly_ = true;
     return store;
 }
 
-bool KeyValueStore::OpenFile(const std::string& path, std::string& problem) {
-    path_ = path;
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
+    auto store = std::unique_ptr<KeyValueStore>(new KeyValueStore());
+    store->path_ = path;
+    store->OpenPath();
+    return store;
+}
+
+void KeyValueStore::OpenPath() {
+    std::string dir = FolderOf(path_);
+    if (int err = MakePrivateFolders(dir)) {
+        mayReopen_ = true;  // there is no file yet whose values a later write could lose
+        Degrade(RcForErrno(err), "the folder " + dir + " cannot be made: " + std::strerror(err));
+        return;
+    }
+    std::string problem;
+    switch (lock_.Lock(dir, problem)) {
+        case FolderLock::Result::Held: break;
+        case FolderLock::Result::HeldElsewhere: {
+            std::string ignore;
+            if (LoadReadOnly(ignore) != SQLITE_OK) values_.clear();
+            SetState(SaveState::InUse, {});
+            return;
+        }
+        case FolderLock::Result::Unavailable:
+            Debug::LogError(Format("Saved data {0}: the folder {1} cannot be locked ({2}); another copy of the game "
+                                   "could write to it at the same time",
+                                   path_, dir, problem));
+            break;
+    }
+    int rc = OpenReadWrite(true, problem);
+    if (rc == SQLITE_OK) return;
+    rc = WithSystemError(rc, problem);
+    Close();
+    if (IsCorrupt(rc)) {
+        if (!MoveAside(problem)) {
+            values_.clear();
+            SetState(SaveState::Unreadable, problem + "; it cannot be moved aside either");
+            return;
+        }
+        rc = OpenReadWrite(true, problem);
+        if (rc == SQLITE_OK) return;
+        Close();
+    }
+    Degrade(rc, problem);
+}
+
+// The file cannot be written now: read what it holds, so that play goes on with the player's
+// values, and keep every change in memory.
+void KeyValueStore::Degrade(int rc, const std::string& problem) {
+    std::string readProblem;
+    if (LoadReadOnly(readProblem) != SQLITE_OK) {
+        values_.clear();
+        mayReopen_ = false;  // writing defaults over a file we could not read would lose it
+        SetState(SaveState::Unreadable, readProblem);
+        return;
+    }
+    mayReopen_ = true;
+    SetState(StateAfter(rc), problem);
+}
+
+// SQLite reports a full disk met while growing its shared memory or log as an I/O error; the
+// system's own error tells them apart.
+int KeyValueStore::WithSystemError(int rc, std::string& problem) const {
+    int sys = db_ ? sqlite3_system_errno(db_) : 0;
+    if (rc != SQLITE_FULL && (sys == ENOSPC || sys == EDQUOT)) {
+        problem += std::string(": ") + std::strerror(sys);
+        return SQLITE_FULL;
+    }
+    return rc;
+}
+
+SaveState KeyValueStore::StateAfter(int rc) const {
+    std::string dir = FolderOf(path_);
     std::error_code ec;
-    std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    bool writable = ::access(dir.c_str(), W_OK) == 0 && (!fs::exists(path_, ec) || ::access(path_.c_str(), W_OK) == 0);
+    if (!writable || rc == SQLITE_READONLY || rc == SQLITE_PERM || rc == SQLITE_AUTH) return SaveState::ReadOnly;
+    return rc == SQLITE_FULL ? SaveState::DiskFull : SaveState::WriteFailing;
+}
+
+int KeyValueStore::OpenReadWrite(bool load, std::string& problem) {
+    if (load) values_.clear();
     // Create the file ourselves so it never exists with wider permissions; SQLite gives its
     // journal files the same mode.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        problem = "cannot create the file";
-        return false;
+        int err = errno;
+        problem = std::strerror(err);
+        return RcForErrno(err);
     }
     ::fchmod(fd, 0600);
     ::close(fd);
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) & 0xff;
     if (rc != SQLITE_OK) {
         problem = sqlite3_errstr(rc);
-        return false;
+        return rc;
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        problem = "the file is read-only";
+        return SQLITE_READONLY;
     }
     sqlite3_busy_timeout(db_, 2000);
-    if (!Exec(db_, "PRAGMA journal_mode=WAL;", problem)) return false;
-    if (!Exec(db_, "PRAGMA synchronous=FULL;", problem)) return false;
-    if (!Exec(db_, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);", problem))
-        return false;
-    // A damaged page shows up here rather than later in a game.
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &check, nullptr) != SQLITE_OK) {
-        problem = sqlite3_errmsg(db_);
-        return false;
-    }
-    bool healthy = sqlite3_step(check) == SQLITE_ROW &&
-                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-    if (!healthy) problem = sqlite3_errmsg(db_);
-    sqlite3_finalize(check);
-    if (!healthy) {
-        if (problem.empty() || problem == "not an error") problem = "integrity check failed";
-        return false;
-    }
-    if (!LoadAll(problem)) return false;
+    // Checked before anything is written, so that a damaged file is set aside as it was found;
+    // a damaged page shows up here rather than later in a game.
+    if ((rc = QuickCheck(db_, problem)) != SQLITE_OK) return rc;
+    if ((rc = Exec(db_, "PRAGMA journal_mode=WAL;", problem)) != SQLITE_OK) return rc;
+    if ((rc = Exec(db_, "PRAGMA synchronous=FULL;", problem)) != SQLITE_OK) return rc;
+    if ((rc = Exec(db_, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
+                   problem)) != SQLITE_OK)
+        return rc;
+    if (load && (rc = LoadAll(problem)) != SQLITE_OK) return rc;
     if (sqlite3_prepare_v2(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=excluded.value;",
                            -1, &upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1;", -1, &remove_, nullptr) != SQLITE_OK) {
         problem = sqlite3_errmsg(db_);
-        return false;
+        return sqlite3_errcode(db_) & 0xff;
     }
-    return true;
+    return SQLITE_OK;
 }
 
-bool KeyValueStore::LoadAll(std::string& problem) {
+int KeyValueStore::LoadReadOnly(std::string& problem) {
+    values_.clear();
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) return SQLITE_OK;
+    if (fs::file_size(path_, ec) == 0 && !ec) return SQLITE_OK;  // made but never written: holds nothing
+    auto attempt = [&](const std::string& name, int flags) {
+        values_.clear();
+        int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) & 0xff;
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, 2000);
+            rc = QuickCheck(db_, problem);
+        } else {
+            problem = sqlite3_errstr(rc);
+        }
+        if (rc == SQLITE_OK) rc = LoadAll(problem);
+        Close();
+        return rc;
+    };
+    int rc = attempt(path_, 0);
+    if (rc == SQLITE_OK || IsCorrupt(rc) || rc == SQLITE_BUSY) return rc;
+    // A read-only folder cannot take the shared-memory file a WAL reader needs. With no
+    // unmerged log beside it the main file holds everything, and can be read as it is.
+    if (fs::exists(path_ + "-wal", ec) && fs::file_size(path_ + "-wal", ec) > 0) return rc;
+    return attempt(UriPath(path_) + "?immutable=1", SQLITE_OPEN_URI);
+}
+
+int KeyValueStore::LoadAll(std::string& problem) {
     sqlite3_stmt* q = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM kv;", -1, &q, nullptr) != SQLITE_OK) {
         problem = sqlite3_errmsg(db_);
-        return false;
+        int rc = sqlite3_errcode(db_) & 0xff;
+        // A database that was created but never given its table holds no values.
+        return rc == SQLITE_ERROR && problem.rfind("no such table", 0) == 0 ? SQLITE_OK : rc;
     }
     int rc;
-    while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(q) & 0xff) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(q, 0);
-        if (k) values_[reinterpret_cast<const char*>(k)] = sqlite3_column_int(q, 1);
+        if (!k) continue;
+        std::string key = reinterpret_cast<const char*>(k);
+        int type = sqlite3_column_type(q, 1);
+        if (type == SQLITE_INTEGER) {
+            values_[key] = sqlite3_column_int64(q, 1);
+        } else {
+            // Said now, before any write could replace it unseen.
+            Debug::LogError(Format("Saved data {0}: the value of \"{1}\" is {2}, not an integer; its default is used "
+                                   "until it is saved again",
+                                   path_, key, TypeName(type)));
+        }
     }
     sqlite3_finalize(q);
     if (rc != SQLITE_DONE) {
         problem = sqlite3_errstr(rc);
-        return false;
+        return rc;
     }
-    return true;
+    return SQLITE_OK;
+}
+
+bool KeyValueStore::MoveAside(const std::string& problem) {
+    // Named by the time and, if taken, a counter: an earlier file set aside is never replaced.
+    std::string stamp = path_ + ".corrupt-" + std::to_string(std::time(nullptr));
+    for (int n = 0; n < 1000; ++n) {
+        std::string aside = n == 0 ? stamp : stamp + "-" + std::to_string(n);
+        if (!MoveNoReplace(path_, aside)) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        std::error_code ec;
+        if (fs::exists(path_ + "-wal", ec)) MoveNoReplace(path_ + "-wal", aside + "-wal");
+        fs::remove(path_ + "-shm", ec);  // rebuilt from the log; never holds data of its own
+        Debug::LogError(Format("Saved data {0} was unreadable ({1}); moved it to {2} and started with defaults", path_,
+                               problem, aside));
+        return true;
+    }
+    return false;
+}
+
+void KeyValueStore::SetState(SaveState s, const std::string& problem) {
+    if (s == state_) return;
+    SaveState was = state_;
+    state_ = s;
+    switch (s) {
+        case SaveState::Saved:
+            if (was == SaveState::DiskFull || was == SaveState::WriteFailing || was == SaveState::ReadOnly)
+                Debug::Log(Format("Saved data {0} is written again", path_));
+            break;
+        case SaveState::ReadOnly:
+            Debug::LogError(Format("Saved data {0} cannot be written ({1}); its values are used and progress is kept in "
+                                   "memory only",
+                                   path_, problem));
+            break;
+        case SaveState::InUse:
+            Debug::LogError(Format("Saved data {0} is in use by another running copy of the game; this one uses its "
+                                   "values but saves nothing",
+                                   path_));
+            break;
+        case SaveState::Unreadable:
+            Debug::LogError(Format("Saved data {0} cannot be read ({1}); the file is left as it is, and this run starts "
+                                   "from defaults and saves nothing",
+                                   path_, problem));
+            break;
+        case SaveState::DiskFull:
+            Debug::LogError(Format("Saving to {0} failed: the disk is full ({1}); progress is kept in memory and saved "
+                                   "once there is room",
+                                   path_, problem));
+            break;
+        case SaveState::WriteFailing:
+            Debug::LogError(Format("Saving to {0} failed ({1}); progress is kept in memory and saving is retried", path_,
+                                   problem));
+            break;
+    }
 }
 
 void KeyValueStore::Close() {
@@ -129,18 +366,36 @@ void KeyValueStore::Close() {
     upsert_ = remove_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
-    values_.clear();
 }
 
 KeyValueStore::~KeyValueStore() {
     if (!pending_.empty()) Flush();
+    if (!pending_.empty() && (state_ == SaveState::DiskFull || state_ == SaveState::WriteFailing))
+        Debug::LogError(Format("{0} changes could not be saved to {1} before the game ended", pending_.size(), path_));
     Close();
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
-    if (auto p = pending_.find(key); p != pending_.end()) return p->second ? *p->second : defaultValue;
-    auto it = values_.find(key);
-    return it == values_.end() ? defaultValue : it->second;
+    return GetInt(key, defaultValue, INT_MIN, INT_MAX, OutOfRange::Clamp);
+}
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue, int min, int max, OutOfRange outside) const {
+    long long v;
+    if (auto p = pending_.find(key); p != pending_.end()) {
+        if (!p->second) return defaultValue;
+        v = *p->second;
+    } else if (auto it = values_.find(key); it != values_.end()) {
+        v = it->second;
+    } else {
+        return defaultValue;
+    }
+    if (v >= min && v <= max) return int(v);
+    int use = outside == OutOfRange::Clamp ? int(std::clamp<long long>(v, min, max)) : defaultValue;
+    if (reported_.find(key) == reported_.end()) {
+        reported_.emplace(key);
+        Debug::Log(Format("Saved value \"{0}\" is {1}, outside {2} to {3}; {4} is used", key, v, min, max, use));
+    }
+    return use;
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
@@ -148,31 +403,50 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) { pending_[std::string(key)] = value; }
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    pending_[std::string(key)] = value;
+    if (auto r = reported_.find(key); r != reported_.end()) reported_.erase(r);
+}
 
-void KeyValueStore::DeleteKey(std::string_view key) { pending_[std::string(key)] = std::nullopt; }
+void KeyValueStore::DeleteKey(std::string_view key) {
+    pending_[std::string(key)] = std::nullopt;
+    if (auto r = reported_.find(key); r != reported_.end()) reported_.erase(r);
+}
 
 bool KeyValueStore::Flush() {
     if (pending_.empty()) return true;
-    if (db_) {
+    if (!memoryOnly_) {
+        if (!db_) {
+            if (!mayReopen_) return false;
+            std::string problem;
+            int rc = OpenReadWrite(false, problem);
+            if (rc != SQLITE_OK) {
+                rc = WithSystemError(rc, problem);
+                Close();
+                SetState(StateAfter(rc), problem);
+                return false;
+            }
+        }
         std::string problem;
-        bool ok = Exec(db_, "BEGIN IMMEDIATE;", problem);
-        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        int rc = Exec(db_, "BEGIN IMMEDIATE;", problem);
+        for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
             sqlite3_stmt* st = it->second ? upsert_ : remove_;
             sqlite3_reset(st);
             sqlite3_bind_text(st, 1, it->first.data(), int(it->first.size()), SQLITE_TRANSIENT);
             if (it->second) sqlite3_bind_int(st, 2, *it->second);
-            if (sqlite3_step(st) != SQLITE_DONE) {
+            int step = sqlite3_step(st) & 0xff;
+            if (step != SQLITE_DONE) {
                 problem = sqlite3_errmsg(db_);
-                ok = false;
+                rc = step == SQLITE_ROW ? SQLITE_ERROR : step;
             }
             sqlite3_reset(st);
         }
-        if (ok) ok = Exec(db_, "COMMIT;", problem);
-        if (!ok) {
+        if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT;", problem);
+        if (rc != SQLITE_OK) {
+            rc = WithSystemError(rc, problem);
             std::string ignore;
-            Exec(db_, "ROLLBACK;", ignore);
-            Debug::LogError(Format("Saving to {0} failed ({1}); the change is kept in memory and retried", path_, problem));
+            if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;", ignore);
+            SetState(StateAfter(rc), problem);
             return false;
         }
     }
@@ -181,6 +455,7 @@ bool KeyValueStore::Flush() {
         else values_.erase(k);
     }
     pending_.clear();
+    SetState(SaveState::Saved, {});
     return true;
 }
 

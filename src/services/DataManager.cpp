@@ -10,14 +10,38 @@ DataManager::DataChangeEvent DataManager::JewelChangeEvent;
 DataManager::DataChangeEvent DataManager::CheckpointChangeEvent;
 DataManager::DataChangeEvent DataManager::CharacterUnlockEvent;
 DataManager::DataChangeEvent DataManager::DataReset;
+DataManager::DataChangeEvent DataManager::SaveStatusEvent;
 
 namespace {
 eng::KeyValueStore& Store() { return eng::KeyValueStore::Current(); }
 std::string Key(const char* prefix, int n) { return prefix + std::to_string(n); }
-void Flush() { Store().Flush(); }
+
+// The status last announced through SaveStatusEvent.
+eng::SaveState announced = eng::SaveState::Saved;
+
+void AnnounceSaveStatus() {
+    eng::SaveState now = Store().state();
+    if (now == announced) return;
+    announced = now;
+    if (DataManager::SaveStatusEvent.HasSubscribers()) DataManager::SaveStatusEvent.Raise();
+}
+
+void Flush() {
+    Store().Flush();
+    AnnounceSaveStatus();
+}
+
+// Counts and levels out of the game's range would overflow sums or ask for levels that do
+// not exist: they are clamped (or replaced by the default) with one log line naming the key.
+int Count(const char* key, int defaultValue) {
+    return Store().GetInt(key, defaultValue, 0, DataManager::kMaxCount, eng::OutOfRange::Clamp);
+}
+int Volume(const char* key) {
+    return Store().GetInt(key, 0, DataManager::kMinVolume, DataManager::kMaxVolume, eng::OutOfRange::Clamp);
+}
 }  // namespace
 
-int DataManager::RetrieveJewel() { return Store().GetInt("JewelCount", 10); }
+int DataManager::RetrieveJewel() { return Count("JewelCount", 10); }
 
 void DataManager::StoreJewel(int value) {
     Store().SetInt("JewelCount", value);
@@ -25,7 +49,7 @@ void DataManager::StoreJewel(int value) {
     Flush();
 }
 
-int DataManager::RetriveCheckPointCount() { return Store().GetInt("CheckPointCount", 3); }
+int DataManager::RetriveCheckPointCount() { return Count("CheckPointCount", 3); }
 
 void DataManager::StoreCheckPointCount(int value) {
     Store().SetInt("CheckPointCount", value);
@@ -33,7 +57,10 @@ void DataManager::StoreCheckPointCount(int value) {
     Flush();
 }
 
-int DataManager::RetrieveCheckpointLevel() { return Store().GetInt("LevelCheckPoint", 0); }
+// An impossible level says nothing about how far the player came: start from the beginning.
+int DataManager::RetrieveCheckpointLevel() {
+    return Store().GetInt("LevelCheckPoint", 0, 0, kLevelCount, eng::OutOfRange::UseDefault);
+}
 
 void DataManager::StoreCheckpointLevel(int levelId) {
     Store().SetInt("LevelCheckPoint", levelId);
@@ -65,7 +92,7 @@ void DataManager::StoreCheckpointPurchase(int id, int status) {
     Flush();
 }
 
-int DataManager::GetSFXMode() { return Store().GetInt("SFX", 0); }
+int DataManager::GetSFXMode() { return Volume("SFX"); }
 
 int DataManager::SetSFXMode(int value) {
     Store().SetInt("SFX", value);
@@ -73,7 +100,7 @@ int DataManager::SetSFXMode(int value) {
     return value;
 }
 
-int DataManager::GetMusicMode() { return Store().GetInt("Music", 0); }
+int DataManager::GetMusicMode() { return Volume("Music"); }
 
 int DataManager::SetMusicMode(int value) {
     Store().SetInt("Music", value);
@@ -81,7 +108,9 @@ int DataManager::SetMusicMode(int value) {
     return value;
 }
 
-int DataManager::GetInstructionFlag(int ins) { return Store().GetInt(Key("Instruction", ins), 0); }
+int DataManager::GetInstructionFlag(int ins) {
+    return Store().GetInt(Key("Instruction", ins), 0, 0, kMaxCount, eng::OutOfRange::Clamp);
+}
 
 void DataManager::SetInstructionFlag(int times, int ins) {
     Store().SetInt(Key("Instruction", ins), times);
@@ -102,6 +131,16 @@ void DataManager::ResetData() {
         if (RetrieveCheckpointPurchase(id)) count += id + 1;
     StoreCheckPointCount(count);  // its flush also makes the deletion permanent
     if (DataReset.HasSubscribers()) DataReset.Raise();
+}
+
+eng::SaveState DataManager::SaveStatus() { return Store().state(); }
+
+bool DataManager::HasUnsavedChanges() { return Store().HasUnsavedChanges(); }
+
+bool DataManager::RetrySave() {
+    bool saved = Store().Flush();
+    AnnounceSaveStatus();
+    return saved;
 }
 
 }  // namespace Tovarn

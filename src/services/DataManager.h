@@ -1,8 +1,11 @@
 #pragma once
 // Every value that survives a restart goes through here, into the persistent store, and is
 // flushed at once. Change events fire after the key is written and before the flush.
+#include <algorithm>
+
 #include "core/Enums.h"
 #include "platform/Event.h"
+#include "platform/KeyValueStore.h"
 
 namespace Tovarn {
 
@@ -13,6 +16,8 @@ public:
     static DataChangeEvent CheckpointChangeEvent;
     static DataChangeEvent CharacterUnlockEvent;
     static DataChangeEvent DataReset;
+    /// Raised when SaveStatus() changes: a save starts failing, or works again.
+    static DataChangeEvent SaveStatusEvent;
 
     static int RetrieveJewel();
     static void StoreJewel(int value);
@@ -36,8 +41,21 @@ public:
     static void SetLanguage(Language lang);
     static void ResetData();
 
+    /// Whether the player's progress reaches the disk.
+    static eng::SaveState SaveStatus();
+    static bool HasUnsavedChanges();
+    /// Tries again to write what a failed save left in memory; true when nothing is left.
+    static bool RetrySave();
+
     static constexpr int kCharacterCount = 8;
     static constexpr int kPackCount = 3;
+    static constexpr int kLevelCount = 36;
+    /// The largest jewel or flag count (what the HUD can show); sums stop here.
+    static constexpr int kMaxCount = 99999;
+    static constexpr int kMinVolume = -80;
+    static constexpr int kMaxVolume = 0;
+    /// A count after adding or deducting, kept within 0 to kMaxCount instead of overflowing.
+    static constexpr int ClampCount(long long count) { return int(std::clamp<long long>(count, 0, kMaxCount)); }
 };
 
 }  // namespace Tovarn
