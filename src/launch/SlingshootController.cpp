@@ -150,10 +150,11 @@ void SlingshootController::ResetBaby() {
 
 void SlingshootController::Update() {
     if (!GameManager::Instance()->isGameRunning || shipController->isShipMoving) return;
-    // A press on the interface belongs to the interface; a pull under way follows the pointer
-    // and ends where it is let go, over the interface or not.
-    bool pullGoesOn = slingshotState == SlingshotState::UserPulling && !eng::Input::GetMouseButtonDown(0);
-    if (!pullGoesOn && Util::IsPointerOverUIObject()) return;
+    // The interface keeps its presses, and a pull's aim stays put while the pointer is over it,
+    // but a pull is let go wherever the pointer is: skipping that release would leave the
+    // character hanging at the fork until the pointer next moved off the interface.
+    bool letGo = slingshotState == SlingshotState::UserPulling && !eng::Input::GetMouseButton(0);
+    if (!letGo && Util::IsPointerOverUIObject()) return;
     eng::Camera* cam = eng::Camera::main();
     if (!cam) return;
     if (eng::Input::GetMouseButtonDown(0)) mDown = cam->ScreenToViewportPoint(eng::Input::mousePosition());

@@ -230,24 +230,24 @@ TEST_F(SlingshotTest, ATapReturnsTheCharacterToThePouch) {
 }
 
 // The press is on the character, the finger wanders over the HUD's checkpoint box and lets go
-// there: the pull follows the finger all the way, and the release throws at once.
+// there: the aim holds while over the box, and the release throws at once.
 TEST_F(SlingshotTest, AReleaseOverTheHudEndsThePull) {
-    play.PressAndDragTo(s->slingshotMiddle() + Vec3(-1.2f, -0.6f, 0));
+    Vec3 m = s->slingshotMiddle();
+    play.PressAndDragTo(m + Vec3(-1.2f, -0.6f, 0));
+    Vec3 aimed = s->baby->transform()->position();
     eng::Vec2 over = OverHud("HUD/TopLeft/CheckpointToggle");
     play.h().Step();
     EXPECT_EQ(s->slingshotState, SlingshotState::UserPulling) << "still held";
-    Vec3 m = s->slingshotMiddle(), held = s->baby->transform()->position();
-    Vec3 pointer = eng::Camera::main()->ScreenToWorldPoint({over.x, over.y, 0});
-    pointer.z = 0;
-    EXPECT_NEAR(Vec3::Distance(held, m), SlingshootController::kMaxPullRadius, 1e-3);
-    EXPECT_GT(eng::Vec2::Dot((held - m).normalized().xy(), (pointer - m).normalized().xy()), 0.999f) << "towards the finger";
+    EXPECT_LT(Vec3::Distance(s->baby->transform()->position(), aimed), 1e-4) << "the aim stays put over the HUD";
     eng::Input::PointerUp(over);
     play.h().Step();
     EXPECT_EQ(s->slingshotState, SlingshotState::BirdFlying);
-    EXPECT_TRUE(Launched());
+    ASSERT_TRUE(Launched());
     EXPECT_EQ(fired, 1);
+    eng::Vec2 v = s->baby->body()->velocity(), u = (m - aimed).normalized().xy();
+    EXPECT_GT(eng::Vec2::Dot(v.normalized(), u), 0.95f) << "thrown the way it was aimed";
     EXPECT_FALSE(play.gc()->IsCheckpointFlag()) << "a pull let go there is no click on the box";
-    // Nothing is left over for later frames once the finger leaves the box.
+    // Nothing is left over for later frames once the pointer leaves the box.
     eng::Input::PointerMove(play.Screen(m + Vec3(-1, -1, 0)));
     play.h().Step(3);
     EXPECT_EQ(fired, 1);
