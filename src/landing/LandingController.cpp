@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "launch/Pirate.h"
 #include "platform/Random.h"
+#include "platform/RequireRefs.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Collider2D.h"
@@ -17,6 +18,12 @@ void LandingController::Visit(eng::FieldVisitor& v) {
 }
 
 void LandingController::Awake() {
+    if (!eng::RequireRefs(*this, {"flags", "flagRenderer"})) return;
+    if (flags.size() != kFlagCount) {
+        eng::LoadFailed(*this, "flags", eng::Format("needs {0} sprites, one per flag kind (pirate, dovrel, checkpoint); it has {1}",
+                                                    kFlagCount, flags.size()));
+        return;
+    }
     myRenderer = GetComponent<eng::SpriteRenderer>();
     eng::GameObject* parent = gameObject()->parentObject();
     myAnimator = parent ? parent->GetComponent<eng::Animator>() : nullptr;
@@ -24,6 +31,7 @@ void LandingController::Awake() {
 
 void LandingController::OnEnable() {
     RemovePirates();
+    landingConfirmed_ = false;  // enabled once per level, at the ship's stop
     GameController::OnLevelLoadComplete += {this, &LandingController::LoadEffect};
     GameController::OnLevelComplete += {this, &LandingController::OnLevelComplete};
     if (GameController* gc = GameController::Instance()) levelDetail = gc->levelDetail;
@@ -35,14 +43,11 @@ void LandingController::OnDisable() {
     GameController::OnLevelComplete -= {this, &LandingController::OnLevelComplete};
 }
 
-void LandingController::ChangeFlagSprite(FlagType flagType) {
-    size_t i = size_t(flagType);
-    if (!flagRenderer || i >= flags.size()) {
-        eng::Debug::LogError(eng::Format("'{0}' needs a flag renderer and one flag sprite per flag kind",
-                                         gameObject()->path()));
-        return;
-    }
-    flagRenderer->sprite = flags[i];
+void LandingController::ChangeFlagSprite(FlagType flagType) { flagRenderer->sprite = flags[size_t(flagType)]; }
+
+void LandingController::PirateLanded(eng::GameObject* pirate) {
+    pirateObj = pirate;
+    landingConfirmed_ = true;
 }
 
 void LandingController::OnCollisionEnter2D(const eng::Collision2D& c) {
@@ -51,7 +56,10 @@ void LandingController::OnCollisionEnter2D(const eng::Collision2D& c) {
     // The character's body carries its colliders; take the object that owns the body.
     if (c.rigidbody) other = c.rigidbody->gameObject();
     if (!other->CompareTag("Pirate")) return;
-    pirateObj = other;
+    // A lost character drifting in after the landing must not be the one the ship picks up:
+    // the landed one would stay, keep the pouch empty and be removed with the area.
+    Pirate* p = other->GetComponent<Pirate>();
+    if (!landingConfirmed_ && !(p && p->isDead)) pirateObj = other;
     other->transform()->SetParent(transform(), true);
 }
 

@@ -19,12 +19,19 @@ public:
     static constexpr const char* ANIM_MOVE = "AllowMove";
     static constexpr const char* ANIM_SINK = "AllowSink";
 
-    /// The character that most recently touched any landing area (the ship sails to it).
+    /// The character the ship sails to and picks up: the one that most recently touched any
+    /// landing area, and once a landing is confirmed, the landed one until the next level.
     static inline eng::Ref<eng::GameObject> pirateObj;
+    /// A character's landing is confirmed: it becomes `pirateObj`, and later touches by other
+    /// characters no longer change it.
+    static void PirateLanded(eng::GameObject* pirate);
 
     eng::Ref<eng::Transform> parentTrans;
     std::vector<eng::Asset<eng::Sprite>> flags;
     eng::Ref<eng::SpriteRenderer> flagRenderer;
+
+    /// One flag sprite per FlagType value, in the order of its values.
+    static constexpr size_t kFlagCount = 3;
 
     void Visit(eng::FieldVisitor& v) override;
     void Awake() override;
@@ -51,6 +58,7 @@ protected:
     eng::Animator* myAnimator = nullptr;
 
 private:
+    static inline bool landingConfirmed_ = false;
     bool allowMove = false;
     bool allowSink = false;
 };

@@ -34,8 +34,9 @@ void ShipController::MoveShipToDestination() {
 
 void ShipController::PickUpPirate() {
     StopAllCoroutines();
-    eng::GameObject* pirate = LandingController::pirateObj.get();
-    float x = pirate ? pirate->transform()->position().x : transform()->position().x;
+    // The one that landed: whatever touches the area during the voyage is not picked up.
+    pickUp_ = LandingController::pirateObj;
+    float x = pickUp_ ? pickUp_->transform()->position().x : transform()->position().x;
     destinationPos = {x, transform()->position().y, 0};
     isShipMoving = true;
     StartCoroutine(ShipToPirate(), "ShipToPirate");
@@ -69,7 +70,8 @@ eng::Routine ShipController::ShipToPirate() {
     co_await Sail();
     co_await eng::WaitForSecondsRealtime(0.5f);
     transform()->SetPosition(destinationPos);
-    if (LandingController::pirateObj) eng::Destroy(LandingController::pirateObj.get());
+    if (pickUp_) eng::Destroy(pickUp_.get());
+    pickUp_ = nullptr;
     isShipMoving = false;
     OnIcelandReach.Raise();
 }

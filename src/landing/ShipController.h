@@ -27,4 +27,5 @@ private:
     eng::Routine Sail();
 
     eng::Vec3 destinationPos{};
+    eng::Ref<eng::GameObject> pickUp_;  // the landed character this leg sails to
 };

@@ -8,6 +8,7 @@
 #include "launch/Pirate.h"
 #include "launch/SlingshootController.h"
 #include "landing/ShipController.h"
+#include "platform/RequireRefs.h"
 #include "platform/Time.h"
 
 CharacterConotroller::AllBabyDead CharacterConotroller::OnAllBabyDead;
@@ -16,6 +17,23 @@ void CharacterConotroller::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);
     v("charactersPrefab", charactersPrefab);
     v("charPosition", charPosition);
+}
+
+void CharacterConotroller::Awake() {
+    if (!eng::RequireRefs(*this, {"charactersPrefab", "charPosition"})) return;
+    for (size_t i = 0; i < charactersPrefab.size(); ++i) {
+        Pirate* p = charactersPrefab[i]->GetComponent<Pirate>();
+        if (!p || p->id != int(i)) {
+            eng::LoadFailed(*this, "charactersPrefab",
+                            eng::Format("entry {0} must be the template of the character with id {0} (a Pirate with \"id\": {0})", i));
+            return;
+        }
+    }
+    // Every character may be owned, and each needs its own slot on the deck.
+    if (charPosition.size() < charactersPrefab.size())
+        eng::LoadFailed(*this, "charPosition",
+                        eng::Format("has {0} deck slots for {1} characters; add a slot per character", charPosition.size(),
+                                    charactersPrefab.size()));
 }
 
 void CharacterConotroller::Start() {
@@ -36,7 +54,7 @@ void CharacterConotroller::OnDisable() {
 void CharacterConotroller::InitCharacters() {
     currentCharacters.clear();
     for (int id : GameManager::Instance()->CurrentCharList()) {
-        if (id < 0 || id >= int(charactersPrefab.size()) || !charactersPrefab[size_t(id)]) {
+        if (id < 0 || id >= int(charactersPrefab.size())) {
             eng::Debug::LogError(eng::Format("No character template for id {0} on '{1}'", id, gameObject()->path()));
             continue;
         }
@@ -49,11 +67,6 @@ void CharacterConotroller::InitCharacters() {
 void CharacterConotroller::SetCharacters() {
     remainingChar = int(currentCharacters.size());
     for (size_t i = 0; i < currentCharacters.size(); ++i) {
-        if (i >= charPosition.size() || !charPosition[i]) {
-            eng::Debug::LogError(eng::Format("'{0}' has no deck slot {1}", gameObject()->path(), i));
-            remainingChar = int(i);
-            break;
-        }
         eng::Transform* t = currentCharacters[i]->transform();
         t->SetParent(charPosition[i].get(), true);
         t->SetLocalPosition({0, 0, 0});
@@ -129,9 +142,7 @@ void CharacterConotroller::OnBabyFired(eng::Vec3, float, float) { firedCharIndex
 
 void CharacterConotroller::RetainBaby() {
     for (auto& tmpl : charactersPrefab) {
-        if (!tmpl) continue;
-        Pirate* p = tmpl->GetComponent<Pirate>();
-        if (!p || p->id != firedCharIndex) continue;
+        if (tmpl->GetComponent<Pirate>()->id != firedCharIndex) continue;
         if (remainingChar >= int(charPosition.size()) || !charPosition[size_t(remainingChar)]) {
             eng::Debug::LogError(eng::Format("'{0}' has no free deck slot {1}", gameObject()->path(), remainingChar));
             return;

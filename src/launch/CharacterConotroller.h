@@ -20,6 +20,7 @@ public:
     int firedCharIndex = 0;
 
     void Visit(eng::FieldVisitor& v) override;
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "core/Util.h"
 #include "launch/Pirate.h"
+#include "platform/RequireRefs.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Collision2D.h"
@@ -13,15 +14,19 @@ void DestroyCollider::Visit(eng::FieldVisitor& v) {
     v("xOffset", xOffset);
 }
 
+void DestroyCollider::Awake() {
+    if (!eng::RequireRefs(*this, {"deadCollider"})) return;
+    if (deadCollider.size() != 2)
+        eng::LoadFailed(*this, "deadCollider", "needs two colliders: the left one first, then the right one");
+}
+
 void DestroyCollider::OnEnable() { GameController::OnLevelLoadComplete += {this, &DestroyCollider::ResetCollider}; }
 void DestroyCollider::OnDisable() { GameController::OnLevelLoadComplete -= {this, &DestroyCollider::ResetCollider}; }
 
 void DestroyCollider::ResetCollider() {
     float w = Util::CamWidth();
-    if (deadCollider.size() > 0 && deadCollider[0])
-        deadCollider[0]->SetOffset({xOffset - w, deadCollider[0]->offset().y});
-    if (deadCollider.size() > 1 && deadCollider[1])
-        deadCollider[1]->SetOffset({w - xOffset, deadCollider[1]->offset().y});
+    deadCollider[0]->SetOffset({xOffset - w, deadCollider[0]->offset().y});
+    deadCollider[1]->SetOffset({w - xOffset, deadCollider[1]->offset().y});
 }
 
 void DestroyCollider::Remove(eng::GameObject* go) {

@@ -14,6 +14,7 @@ public:
     float xOffset = -5;
 
     void Visit(eng::FieldVisitor& v) override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void ResetCollider();

@@ -4,6 +4,7 @@
 #include "landing/LandingController.h"
 #include "launch/SlingshootController.h"
 #include "platform/ProjectSettings.h"
+#include "platform/RequireRefs.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -31,11 +32,12 @@ void Pirate::Visit(eng::FieldVisitor& v) {
 }
 
 void Pirate::Awake() {
-    myBody = GetComponent<eng::Rigidbody2D>();
-    myRenderer = GetComponent<eng::SpriteRenderer>();
-    myAnimator = GetComponent<eng::Animator>();
-    myCapCoillider = GetComponent<eng::CapsuleCollider2D>();
-    myBoxCoillider = GetComponent<eng::BoxCollider2D>();
+    if (!eng::RequireRefs(*this, {"leftStringAttach", "rightStringAttach", "idleSprite"})) return;
+    if (!(myBody = eng::RequireComponent<eng::Rigidbody2D>(*this))) return;
+    if (!(myRenderer = eng::RequireComponent<eng::SpriteRenderer>(*this))) return;
+    if (!(myAnimator = eng::RequireComponent<eng::Animator>(*this))) return;
+    if (!(myCapCoillider = eng::RequireComponent<eng::CapsuleCollider2D>(*this))) return;
+    if (!(myBoxCoillider = eng::RequireComponent<eng::BoxCollider2D>(*this))) return;
     pirateLayer = eng::LayerMask::NameToLayer("Pirate");
     pillarbaseLayer = eng::LayerMask::NameToLayer("PillarBase");
     levelComplete = false;
@@ -56,45 +58,44 @@ void Pirate::OnDisable() {
 void Pirate::MyPrivateEnable() {
     eng::Physics2D::IgnoreLayerCollision(pirateLayer, pillarbaseLayer, false);
     OnPirateEnableEvent.Raise(gameObject());
-    if (myAnimator) myAnimator->SetEnabled(true);
+    myAnimator->SetEnabled(true);
     isDead = inDeadZone = inWater = isThrowed = false;
     isEnabled = true;
 }
 
 void Pirate::ResetColliderSize(float fov) {
-    if (myCapCoillider) myCapCoillider->SetSize({fov / 60, myCapCoillider->size().y});
+    myCapCoillider->SetSize({fov / 60, myCapCoillider->size().y});
 }
 
 void Pirate::ResetCollider() {
-    if (myCapCoillider) myCapCoillider->SetSize(baseSizeCollider);
+    myCapCoillider->SetSize(baseSizeCollider);
 }
 
 void Pirate::EnableFlyAnim(bool flag) {
-    if (!myAnimator) return;
     if (!myAnimator->enabled()) myAnimator->SetEnabled(true);
     myAnimator->SetBool(FLY_ANIM, flag);
 }
 
 void Pirate::WalkAnimation(bool value) {
-    if (!myAnimator) return;
     if (!myAnimator->enabled()) myAnimator->SetEnabled(true);
     myAnimator->SetBool(WALK_ANIM, value);
 }
 
 void Pirate::LandAnimation() {
-    if (myAnimator) myAnimator->SetEnabled(false);
-    if (myRenderer && idleSprite) myRenderer->sprite = idleSprite;
+    myAnimator->SetEnabled(false);
+    myRenderer->sprite = idleSprite;
 }
 
 void Pirate::InvokePirateDisableEvent() { OnPirateDisableEvent.Raise(true); }
 
 void Pirate::OnCheckPointButtonClick(bool isOn) {
     myFlag = isOn ? FlagType::CheckPoint : FlagType::Dovrel;
-    if (myAnimator) myAnimator->SetBool(CHECK_POINT, isOn);
+    myAnimator->SetBool(CHECK_POINT, isOn);
 }
 
 void Pirate::OnMouseDown() {
-    if (isEnabled) OnPirateAttach.Raise();
+    // Only the character in play: a press on a lost or landed one would pull the next one.
+    if (isEnabled && !isDead && !levelComplete) OnPirateAttach.Raise();
 }
 
 void Pirate::OnMouseUp() {
@@ -140,6 +141,7 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
     EnableFlyAnim(false);
     bool rightZone = (!carpet) != inDeadZone;
     if (other->CompareTag("Iceland")) {
+        if (isDead) return;  // a lost character's later contacts land nothing
         if (!rightZone) {
             StartCoroutine(LateGameComplete(other), "LateGameComplete");
         } else if (!carpet) {
@@ -173,7 +175,7 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
         if (isDead) return;
         Freeze();
         InvokePirateDead();
-        if (myBody) myBody->SetConstraints(RigidbodyConstraints2D::None);
+        myBody->SetConstraints(RigidbodyConstraints2D::None);
     } else if (tag == "PotBase") {
         if (isDead) return;
         InvokePirateDead();
@@ -193,7 +195,6 @@ void Pirate::InvokePirateDead() {
 }
 
 void Pirate::Freeze() {
-    if (!myBody) return;
     myBody->SetVelocity({0, 0});
     myBody->SetAngularVelocity(0);
     myBody->SetConstraints(RigidbodyConstraints2D::FreezeAll);
@@ -217,9 +218,19 @@ void Pirate::ThrowPirate() {
 void Pirate::ConfirmLanding(eng::GameObject* area) {
     if (landingReported_) return;
     landingReported_ = true;
-    if (auto* landing = area ? area->GetComponentInParent<LandingController>() : nullptr)
-        landing->ChangeFlagSprite(myFlag);
+    auto* landing = area ? area->GetComponentInParent<LandingController>() : nullptr;
+    if (landing) landing->ChangeFlagSprite(myFlag);
+    LandingController::PirateLanded(gameObject());
     if (GameController* gc = GameController::Instance()) gc->LevelComplete();
+}
+
+// A landing whose character is lost or lies in the water does not count; one left resting
+// there would hold up the game, so it counts as lost and the next one comes.
+bool Pirate::LandingStillCounts() {
+    if (isDead) return false;
+    if (!inWater) return true;
+    InvokePirateDead();
+    return false;
 }
 
 eng::Routine Pirate::GameComplete(eng::Ref<eng::GameObject> other) {
@@ -227,10 +238,8 @@ eng::Routine Pirate::GameComplete(eng::Ref<eng::GameObject> other) {
     if (!inWater) Freeze();
     levelComplete = true;
     co_await eng::WaitForSecondsRealtime(0.05f);
-    if (inWater) {
-        // The landing does not count; a character left resting there would hold up the game,
-        // so it counts as lost and the next one comes.
-        InvokePirateDead();
+    if (!LandingStillCounts()) {
+        levelComplete = false;
         co_return;
     }
     LandAnimation();
@@ -239,7 +248,7 @@ eng::Routine Pirate::GameComplete(eng::Ref<eng::GameObject> other) {
 
 eng::Routine Pirate::LateGameComplete(eng::Ref<eng::GameObject> other) {
     co_await eng::WaitForSeconds(2);
-    if (stayOnIceland) {
+    if (stayOnIceland && LandingStillCounts()) {
         LandAnimation();
         levelComplete = true;
         ConfirmLanding(other.get());
@@ -251,10 +260,8 @@ eng::Routine Pirate::ThrowPirateEnum() {
     co_await eng::WaitForSecondsRealtime(1);
     if (levelComplete) co_return;
     transform()->SetParent(nullptr, true);
-    if (myCapCoillider) myCapCoillider->SetIsTrigger(true);
-    if (myBoxCoillider) myBoxCoillider->SetIsTrigger(true);
-    if (myBody) {
-        myBody->SetConstraints(RigidbodyConstraints2D::None);
-        myBody->AddForce({0, 5}, eng::ForceMode2D::Impulse);
-    }
+    myCapCoillider->SetIsTrigger(true);
+    myBoxCoillider->SetIsTrigger(true);
+    myBody->SetConstraints(RigidbodyConstraints2D::None);
+    myBody->AddForce({0, 5}, eng::ForceMode2D::Impulse);
 }

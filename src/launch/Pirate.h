@@ -78,6 +78,7 @@ private:
     void Freeze();
     void OnPotBaseDetected();
     void ConfirmLanding(eng::GameObject* area);
+    bool LandingStillCounts();
     eng::Routine GameComplete(eng::Ref<eng::GameObject> other);
     eng::Routine LateGameComplete(eng::Ref<eng::GameObject> other);
     eng::Routine ThrowPirateEnum();

@@ -10,6 +10,7 @@
 #include "landing/ShipController.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/RequireRefs.h"
 #include "platform/anim/Tween.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Physics.h"
@@ -43,16 +44,21 @@ void SlingshootController::Visit(eng::FieldVisitor& v) {
     v("maxForce", maxForce);
 }
 
+void SlingshootController::Awake() {
+    if (!eng::RequireRefs(*this, {"_leftSlingshotOrigin", "_rightSlingshotOrigin", "main", "_slingshotLineRenderer1",
+                                  "_slingshotLineRenderer2", "_babyWaitPosition", "charPrefab", "forceSlider",
+                                  "canvasObj", "defaultStringObj", "shipController", "TrajectoryPointPrefeb",
+                                  "diamondParent"}))
+        return;
+    if (!(charController = eng::RequireComponent<CharacterConotroller>(*this))) return;
+    slingShootStrechAS = eng::RequireComponent<eng::AudioSource>(*this);
+}
+
 void SlingshootController::Start() {
     slingshotState = SlingshotState::Idle;
-    charController = GetComponent<CharacterConotroller>();
-    slingShootStrechAS = GetComponent<eng::AudioSource>();
-    for (auto* line : {_slingshotLineRenderer1.get(), _slingshotLineRenderer2.get()})
-        if (line) line->SetSortingLayerName("Foreground");
-    if (_slingshotLineRenderer1 && _leftSlingshotOrigin)
-        _slingshotLineRenderer1->SetPosition(0, _leftSlingshotOrigin->position());
-    if (_slingshotLineRenderer2 && _rightSlingshotOrigin)
-        _slingshotLineRenderer2->SetPosition(0, _rightSlingshotOrigin->position());
+    for (eng::LineRenderer* line : {_slingshotLineRenderer1.get(), _slingshotLineRenderer2.get()})
+        line->SetSortingLayerName("Foreground");
+    FixStringsToForkTips();
     _babyToThrow = charPrefab;
     lastPoint_ = {};
     lastTime_ = 0;
@@ -60,11 +66,16 @@ void SlingshootController::Start() {
     allowTrajectory = GameManager::Instance()->showLine;
     // Created once: the preview only moves them.
     trajectoryPoints.clear();
-    for (int i = 0; i < trajectorySegmentCount && TrajectoryPointPrefeb; ++i) {
+    for (int i = 0; i < trajectorySegmentCount; ++i) {
         eng::GameObject* dot = eng::Instantiate(TrajectoryPointPrefeb.get(), diamondParent.get());
         if (auto* r = dot->GetComponent<eng::SpriteRenderer>()) r->SetEnabled(allowTrajectory);
         trajectoryPoints.emplace_back(dot);
     }
+}
+
+void SlingshootController::FixStringsToForkTips() {
+    _slingshotLineRenderer1->SetPosition(0, _leftSlingshotOrigin->position());
+    _slingshotLineRenderer2->SetPosition(0, _rightSlingshotOrigin->position());
 }
 
 void SlingshootController::OnEnable() {
@@ -86,7 +97,6 @@ void SlingshootController::OnDisable() {
 }
 
 eng::Vec3 SlingshootController::slingshotMiddle() const {
-    if (!_leftSlingshotOrigin || !_rightSlingshotOrigin) return transform()->position();
     eng::Vec3 l = _leftSlingshotOrigin->position(), r = _rightSlingshotOrigin->position();
     return {(l.x + r.x) / 2, (l.y + r.y) / 2, 0};
 }
@@ -100,7 +110,12 @@ void SlingshootController::PirateDead() {
 }
 
 void SlingshootController::PirateAttached() {
-    if (slingshotState == SlingshotState::Idle) slingshotState = SlingshotState::UserPulling;
+    if (slingshotState != SlingshotState::Idle) return;
+    slingshotState = SlingshotState::UserPulling;
+    // Held where it was pressed: a press off the character's middle must not make it jump
+    // (and a tap must leave it resting in the pouch).
+    grabOffset_ = _babyToThrow->transform()->position() - PointerWorld();
+    grabOffset_.z = 0;
 }
 
 void SlingshootController::AllowFire(bool status) {
@@ -108,10 +123,7 @@ void SlingshootController::AllowFire(bool status) {
 }
 
 void SlingshootController::OnShipReachDestination() {
-    if (_slingshotLineRenderer1 && _leftSlingshotOrigin)
-        _slingshotLineRenderer1->SetPosition(0, _leftSlingshotOrigin->position());
-    if (_slingshotLineRenderer2 && _rightSlingshotOrigin)
-        _slingshotLineRenderer2->SetPosition(0, _rightSlingshotOrigin->position());
+    FixStringsToForkTips();
     GameController* gc = GameController::Instance();
     if (!gc->levelDetail || gc->levelDetail->landType != LandType::Carpet) slingshotState = SlingshotState::Idle;
 }
@@ -119,27 +131,30 @@ void SlingshootController::OnShipReachDestination() {
 void SlingshootController::SetTrajectoryLineRenderesActive(bool active) { allowTrajectory = active; }
 
 void SlingshootController::OnSliderValueChange() {
-    if (!slingShootStrechAS || !forceSlider) return;
     slingShootStrechAS->pitch = forceSlider->value() / 5 + 1;
     slingShootStrechAS->Play();
 }
 
 void SlingshootController::SetSlingshotLineRenderersActive(bool active) {
-    if (_slingshotLineRenderer1) _slingshotLineRenderer1->SetEnabled(active);
-    if (_slingshotLineRenderer2) _slingshotLineRenderer2->SetEnabled(active);
-    if (defaultStringObj) defaultStringObj->SetActive(!active);
+    _slingshotLineRenderer1->SetEnabled(active);
+    _slingshotLineRenderer2->SetEnabled(active);
+    defaultStringObj->SetActive(!active);
 }
 
 void SlingshootController::ResetBaby() {
     returning_ = false;
-    if (_babyToThrow && _babyWaitPosition) _babyToThrow->transform()->SetPosition(_babyWaitPosition->position());
+    _babyToThrow->transform()->SetPosition(_babyWaitPosition->position());
     slingshotState = SlingshotState::Idle;
     SetSlingshotLineRenderersActive(true);
 }
 
 void SlingshootController::Update() {
-    GameManager* gm = GameManager::Instance();
-    if (!gm->isGameRunning || (shipController && shipController->isShipMoving) || Util::IsPointerOverUIObject()) return;
+    if (!GameManager::Instance()->isGameRunning || shipController->isShipMoving) return;
+    // The interface keeps its presses, and a pull's aim stays put while the pointer is over it,
+    // but a pull is let go wherever the pointer is: skipping that release would leave the
+    // character hanging at the fork until the pointer next moved off the interface.
+    bool letGo = slingshotState == SlingshotState::UserPulling && !eng::Input::GetMouseButton(0);
+    if (!letGo && Util::IsPointerOverUIObject()) return;
     eng::Camera* cam = eng::Camera::main();
     if (!cam) return;
     if (eng::Input::GetMouseButtonDown(0)) mDown = cam->ScreenToViewportPoint(eng::Input::mousePosition());
@@ -148,56 +163,62 @@ void SlingshootController::Update() {
     switch (slingshotState) {
         case SlingshotState::Idle:
             SetSlingshotLineRenderersActive(false);
-            if (!eng::Input::GetMouseButtonDown(0) && canvasObj) canvasObj->SetActive(false);
+            if (!eng::Input::GetMouseButtonDown(0)) canvasObj->SetActive(false);
             break;
         case SlingshotState::UserPulling:
             SetSlingshotLineRenderersActive(true);
             if (baby) {
                 auto at = [](eng::Transform* t) { eng::Vec3 p = t->position(); return eng::Vec3{p.x, p.y, 0}; };
-                if (_slingshotLineRenderer1 && baby->leftStringAttach)
-                    _slingshotLineRenderer1->SetPosition(1, at(baby->leftStringAttach.get()));
-                if (_slingshotLineRenderer2 && baby->rightStringAttach)
-                    _slingshotLineRenderer2->SetPosition(1, at(baby->rightStringAttach.get()));
+                _slingshotLineRenderer1->SetPosition(1, at(baby->leftStringAttach.get()));
+                _slingshotLineRenderer2->SetPosition(1, at(baby->rightStringAttach.get()));
             }
             HandlePull();
             break;
         case SlingshotState::BirdFlying:
-            if (canvasObj) canvasObj->SetActive(false);
+            canvasObj->SetActive(false);
             break;
     }
 }
 
-void SlingshootController::HandlePull() {
-    if (!_babyToThrow) return;
+eng::Vec3 SlingshootController::PointerWorld() const {
     eng::Camera* cam = eng::Camera::main();
+    eng::Vec3 p = cam ? cam->ScreenToWorldPoint(eng::Input::mousePosition()) : _babyToThrow->transform()->position();
+    p.z = 0;
+    return p;
+}
+
+void SlingshootController::HandlePull() {
+    if (!baby) return;  // lost under the finger; the next one is on its way
     eng::Vec3 middle = slingshotMiddle();
     if (eng::Input::GetMouseButtonDown(0)) BabyDrag.Raise();
-    if (eng::Input::GetMouseButton(0)) {
-        if (returning_) return;
-        eng::Vec3 p = cam->ScreenToWorldPoint(eng::Input::mousePosition());
-        p.z = 0;
-        if (canvasObj) {
-            canvasObj->SetActive(true);
-            canvasObj->transform()->SetRight((middle - p).normalized());
-        }
-        if (eng::Vec3::Distance(p, middle) > kMaxPullRadius) p = middle + (p - middle).normalized() * kMaxPullRadius;
-        _babyToThrow->transform()->SetPosition(p);
-        eng::Vec3 drag = mDown - mPos;
-        if (forceSlider) forceSlider->SetValue(drag.magnitude() * kForcePerViewport);
-        GenerateTrajectory();
-        return;
-    }
-    if (returning_) return;
-    float d = eng::Vec3::Distance(middle, _babyToThrow->transform()->position());
-    if (d > kCancelDistance) {
+    if (returning_) return;  // one return move per release; the state stays pulling until it ends
+    if (eng::Input::GetMouseButton(0)) FollowPointer(middle);
+    else Release(middle);
+}
+
+void SlingshootController::FollowPointer(eng::Vec3 middle) {
+    eng::Vec3 p = PointerWorld() + grabOffset_;
+    canvasObj->SetActive(true);
+    canvasObj->transform()->SetRight((middle - p).normalized());
+    if (eng::Vec3::Distance(p, middle) > kMaxPullRadius) p = middle + (p - middle).normalized() * kMaxPullRadius;
+    _babyToThrow->transform()->SetPosition(p);
+    forceSlider->SetValue((mDown - mPos).magnitude() * kForcePerViewport);
+    GenerateTrajectory();
+}
+
+void SlingshootController::Release(eng::Vec3 middle) {
+    eng::Vec3 at = _babyToThrow->transform()->position();
+    eng::Vec3 rest = _babyWaitPosition->position();
+    float d = eng::Vec3::Distance(middle, at);
+    // Not pulled away from the pouch (a tap) is no throw either: it would drop with force 0.
+    if (d > kCancelDistance && eng::Vec3::Distance(rest, at) > kCancelDistance) {
         SetSlingshotLineRenderersActive(false);
         slingshotState = SlingshotState::BirdFlying;
         ThrowBaby();
-    } else if (_babyWaitPosition) {
-        // One return move per release; the state stays pulling until it ends.
-        returning_ = true;
-        eng::Tween::Move(_babyToThrow->transform(), _babyWaitPosition->position(), d / 10, false, [this] { ResetBaby(); });
+        return;
     }
+    returning_ = true;
+    eng::Tween::Move(_babyToThrow->transform(), rest, d / 10, false, [this] { ResetBaby(); });
 }
 
 eng::Vec2 SlingshootController::LaunchDirection() const {
@@ -209,8 +230,7 @@ eng::Vec2 SlingshootController::LaunchDirection() const {
 void SlingshootController::GenerateTrajectory() {
     for (auto& dot : trajectoryPoints)
         if (dot) dot->transform()->SetLocalPosition({100, 100, 100});
-    float value = forceSlider ? forceSlider->value() : 0;
-    eng::Vec2 v = LaunchDirection() * (maxForce * value / 1);  // mass 1: the flight follows the preview
+    eng::Vec2 v = LaunchDirection() * (maxForce * forceSlider->value() / 1);  // mass 1: the flight follows the preview
     setTrajectoryPoints(_babyToThrow->transform()->position(), v);
 }
 
@@ -239,17 +259,13 @@ void SlingshootController::setTrajectoryPoints(eng::Vec3 pStartPosition, eng::Ve
 }
 
 void SlingshootController::ThrowBaby() {
-    eng::Rigidbody2D* body = _babyToThrow->GetComponent<eng::Rigidbody2D>();
-    float value = forceSlider ? forceSlider->value() : 0;
-    if (body) {
-        body->SetBodyType(eng::RigidbodyType2D::Dynamic);
-        body->SetSimulated(true);
-        body->AddForce(LaunchDirection() * (maxForce * value), eng::ForceMode2D::Impulse);
-    }
-    if (baby) {
-        baby->EnableFlyAnim(true);
-        baby->ResetCollider();
-    }
+    // Only a character handed over by the queue can be pulled, so `baby` is the one thrown.
+    eng::Rigidbody2D* body = baby->body();
+    body->SetBodyType(eng::RigidbodyType2D::Dynamic);
+    body->SetSimulated(true);
+    body->AddForce(LaunchDirection() * (maxForce * forceSlider->value()), eng::ForceMode2D::Impulse);
+    baby->EnableFlyAnim(true);
+    baby->ResetCollider();
     BabyFired();
 }
 
@@ -260,19 +276,19 @@ void SlingshootController::BabyFired() {
 
 eng::Routine SlingshootController::GenerateBaby() {
     co_await eng::WaitForSecondsRealtime(0.1f);
-    if (baby) co_return;  // the pouch is occupied
-    eng::GameObject* next = charController ? charController->GetBaby() : nullptr;
+    // The pouch is occupied by a character waiting or in flight; a landed one only waits for
+    // the ship's pick-up and must not keep the next one out.
+    if (baby && !baby->levelComplete) co_return;
+    eng::GameObject* next = charController->GetBaby();
     if (!next) co_return;
     _babyToThrow = next;
     eng::Transform* t = next->transform();
     t->SetParent(transform(), true);
-    if (_babyWaitPosition) t->SetPosition(_babyWaitPosition->position());
+    t->SetPosition(_babyWaitPosition->position());
     t->SetRotation(0);
-    baby = next->GetComponent<Pirate>();
-    if (baby) {
-        baby->MyPrivateEnable();
-        baby->ResetColliderSize(main ? main->fieldOfView : 60);
-    }
+    baby = next->GetComponent<Pirate>();  // the queue's templates all carry one
+    baby->MyPrivateEnable();
+    baby->ResetColliderSize(main->fieldOfView);
     slingshotState = SlingshotState::Idle;
     charController->ResetCharactersPosition();
 }

@@ -31,7 +31,8 @@ public:
     static constexpr float kMaxPullRadius = 1.5f;
     /// Force slider value per viewport unit of drag on the screen.
     static constexpr float kForcePerViewport = 6.0f;
-    /// A release this close to the fork middle (world units) or closer does not launch.
+    /// A release this close to the fork middle or to the pouch's rest position (world units),
+    /// or closer, does not launch: the character glides back into the pouch.
     static constexpr float kCancelDistance = 0.3f;
     /// The offset announced with the preview's end point at launch.
     static constexpr float kFiredOffset = -1.5f;
@@ -57,6 +58,7 @@ public:
     eng::Vec3 mDown{}, mPos{};
 
     void Visit(eng::FieldVisitor& v) override;
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -82,7 +84,11 @@ public:
     static eng::Vec3 PointAt(eng::Vec3 start, eng::Vec2 velocity, float t, float gravity);
 
 private:
+    void FixStringsToForkTips();
+    eng::Vec3 PointerWorld() const;
     void HandlePull();
+    void FollowPointer(eng::Vec3 middle);
+    void Release(eng::Vec3 middle);
     void GenerateTrajectory();
     void setTrajectoryPoints(eng::Vec3 pStartPosition, eng::Vec2 pVelocity);
     void ThrowBaby();
@@ -96,6 +102,7 @@ private:
     float lastTime_ = 0;
     int pointsComputed_ = 0;
     bool returning_ = false;
+    eng::Vec3 grabOffset_{};  // from the pointer to the character, taken at the press
 };
 
 }  // namespace Tovarn

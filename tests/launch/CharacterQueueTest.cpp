@@ -8,7 +8,12 @@
 #include "launch/Pirate.h"
 #include "launch/SlingshootController.h"
 #include "platform/KeyValueStore.h"
+#include "landing/IcelandController.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "support/PlayScene.h"
+#include "support/Subscription.h"
+
+using eng::Vec3;
 
 namespace {
 
@@ -48,11 +53,10 @@ TEST(CharacterQueue, ALandedCharacterComesBackAtTheEndOfTheRow) {
     Tovarn::SlingshootController::onBabyFire.Raise({}, -1.5f, 1);
     EXPECT_EQ(q->firedCharIndex, 0);
     int reached = 0;
-    ShipController::OnIcelandReach += {&reached, 1, [&] { ++reached; }};
+    testing_support::Subscription onReach(ShipController::OnIcelandReach, [&] { ++reached; });
     LandingController::pirateObj = play.sling()->baby->gameObject();
     play.gc()->LevelComplete();
     EXPECT_TRUE(play.h().StepUntil([&] { return reached > 0; }, 10));
-    ShipController::OnIcelandReach -= {&reached, 1, nullptr};
     EXPECT_EQ(q->remainingChar, 3);
     EXPECT_EQ(IdIn(q, 2), 0) << "a new copy of the landed character stands behind the others";
 }
@@ -60,14 +64,50 @@ TEST(CharacterQueue, ALandedCharacterComesBackAtTheEndOfTheRow) {
 TEST(CharacterQueue, WithOnlyOneCharacterTheSecondRequestEndsTheGame) {
     testing_support::PlayScene play;
     int allDead = 0;
-    CharacterConotroller::OnAllBabyDead += {&allDead, 1, [&] { ++allDead; }};
+    testing_support::Subscription onAllDead(CharacterConotroller::OnAllBabyDead, [&] { ++allDead; });
     ASSERT_TRUE(play.RunUntilReady());
     auto* q = play.queue();
     EXPECT_EQ(q->remainingChar, 0);
     EXPECT_EQ(q->GetBaby(), nullptr);
     EXPECT_EQ(allDead, 1) << "raised once per request";
-    CharacterConotroller::OnAllBabyDead -= {&allDead, 1, nullptr};
     EXPECT_FALSE(play.gm()->isGameRunning) << "the level flow ended the game";
+}
+
+// Character 0 is lost near the island; character 3 is thrown and lands; then the lost one
+// drifts onto the island while the ship sails over. The ship must pick up 3, the row must get 3
+// back, and the next level must start with a character in the pouch.
+TEST(CharacterQueue, ALostCharacterDriftingInAfterALandingLeavesTheRightOneToPickUp) {
+    testing_support::PlayScene play([](eng::KeyValueStore& s) { Own(s, {3}); });
+    ASSERT_TRUE(play.RunUntilReady());
+    auto* sling = play.sling();
+    auto* q = play.queue();
+    Vec3 island = play.world().FindObjectOfType<IcelandController>()->transform()->position();
+    auto dropOnIsland = [&](Pirate* p, float dx) {
+        p->body()->SetBodyType(eng::RigidbodyType2D::Dynamic);
+        p->body()->SetPosition({island.x + dx, island.y + 2});
+        p->body()->SetVelocity({0, 0});
+    };
+    int completed = 0, reached = 0;
+    testing_support::Subscription onComplete(GameController::OnLevelComplete, [&] { ++completed; });
+    testing_support::Subscription onReach(ShipController::OnIcelandReach, [&] { ++reached; });
+
+    eng::Ref<Pirate> lost = sling->baby;
+    lost->InvokePirateDead();
+    ASSERT_TRUE(play.h().StepUntil([&] { return sling->baby && sling->baby->id == 3; }, 1));
+    eng::Ref<Pirate> thrown = sling->baby;
+    play.PressAndDragTo(sling->slingshotMiddle() + Vec3(-1.2f, -0.6f, 0));
+    play.Release();
+    ASSERT_EQ(q->firedCharIndex, 3);
+    dropOnIsland(thrown.get(), 0);
+    ASSERT_TRUE(play.h().StepUntil([&] { return completed > 0; }, 3)) << "character 3 landed";
+    dropOnIsland(lost.get(), 0.5f);
+    ASSERT_TRUE(play.h().StepUntil([&] { return reached > 0; }, 15));
+    EXPECT_EQ(completed, 1) << "the lost one completes nothing";
+    play.h().Step();
+    EXPECT_FALSE(thrown) << "the landed character was picked up";
+    EXPECT_EQ(IdIn(q, q->remainingChar - 1), 3) << "and given back to the row";
+    ASSERT_TRUE(play.RunUntilReady()) << "the next level starts with a character in the pouch";
+    EXPECT_EQ(sling->baby->id, 3);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "launch/Pirate.h"
 #include "platform/Resources.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/Collision2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/Harness.h"
+#include "support/Subscription.h"
 
 using eng::Vec3;
 
@@ -21,6 +23,8 @@ struct PirateTest : ::testing::Test {
     GameController* gc = nullptr;
     LandingController* land = nullptr;
     int completed = 0, deaths = 0;
+    testing_support::Subscription<> onComplete{GameController::OnLevelComplete, [this] { ++completed; }};
+    testing_support::Subscription<> onDeath{GameController::OnPirateDead, [this] { ++deaths; }};
 
     eng::GameObject* Box(const char* name, const char* tag, Vec3 at, eng::Vec2 size, bool trigger) {
         auto* go = h.world().CreateGameObject(name);
@@ -38,6 +42,7 @@ struct PirateTest : ::testing::Test {
         gc = h.world().CreateGameObject("GameController")->AddComponent<GameController>();
         // land: 4 wide, top at y 0, its ends marked as dead zones
         auto* island = Box("Island", "Iceland", {0, -0.5f, 0}, {4, 1}, false);
+        island->SetActive(false);  // wired before it wakes, as a scene would be
         land = island->AddComponent<LandingController>();
         auto* flag = h.world().CreateGameObject("Flag");
         auto* flagRenderer = flag->AddComponent<eng::SpriteRenderer>();
@@ -49,15 +54,12 @@ struct PirateTest : ::testing::Test {
             a.SetRaw(path, eng::Resources::LoadAsset(typeid(eng::Sprite), path, err));
             land->flags.push_back(a);
         }
+        island->SetActive(true);
+        LandingController::pirateObj = nullptr;
         Box("EdgeRight", "DeadTrigger", {1.7f, 0.1f, 0}, {0.6f, 0.6f}, true);
         Box("WaterTrigger", "Water", {10, -3.5f, 0}, {40, 6}, true);
         Box("WaterSurface", "Water", {10, -5.5f, 0}, {40, 6}, false);
-        GameController::OnLevelComplete += {this, 1, [this] { ++completed; }};
-        GameController::OnPirateDead += {this, 2, [this] { ++deaths; }};
-    }
-    void TearDown() override {
-        GameController::OnLevelComplete -= {this, 1, nullptr};
-        GameController::OnPirateDead -= {this, 2, nullptr};
+        ASSERT_EQ(h.world().fatalMessage(), "");
     }
     Pirate* Drop(Vec3 at, eng::Vec2 velocity = {}) {
         eng::GameObject* tmpl = h.world().LoadTemplate("prefabs/Pirates/Pirate0");
@@ -122,8 +124,12 @@ TEST_F(PirateTest, TheCheckpointToggleDecidesTheFlagTheLandShows) {
 
 TEST_F(PirateTest, TheKillZoneRemovesCharactersAndReportsOnlyLiveOnesAsLost) {
     auto* zone = Box("KillZone", "DestroyCollider", {-20, 0, 0}, {2, 40}, true);
+    zone->SetActive(false);
     auto* killer = zone->AddComponent<DestroyCollider>();
-    killer->deadCollider = {zone->GetComponent<eng::BoxCollider2D>()};
+    auto* box = zone->GetComponent<eng::BoxCollider2D>();
+    killer->deadCollider = {box, box};
+    zone->SetActive(true);
+    ASSERT_EQ(h.world().fatalMessage(), "");
     eng::Ref<Pirate> flying = Drop({-17, 2, 0}, {-20, 0});
     h.Step(30);
     EXPECT_FALSE(flying) << "removed";
@@ -133,6 +139,95 @@ TEST_F(PirateTest, TheKillZoneRemovesCharactersAndReportsOnlyLiveOnesAsLost) {
     h.Step(30);
     EXPECT_FALSE(dead);
     EXPECT_EQ(deaths, 2) << "no second report for one already lost";
+}
+
+// Touching the land twice before the first confirmation has frozen the character (two of its
+// colliders, or a bounce off the edge back onto the land) still completes the level once.
+TEST_F(PirateTest, TwoTouchesOfTheLandCompleteTheLevelOnce) {
+    struct Case { const char* name; bool firstOnEdge, secondOnEdge; };
+    const Case cases[] = {{"twice in the middle", false, false}, {"edge, then middle", true, false},
+                          {"middle, then edge", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        completed = 0;
+        // Held far above everything, so only the two touches below reach it.
+        eng::GameObject* tmpl = h.world().LoadTemplate("prefabs/Pirates/Pirate0");
+        auto* p = h.world().Instantiate(tmpl, Vec3{0, 30, 0}, 0, nullptr)->GetComponent<Pirate>();
+        p->MyPrivateEnable();
+        eng::Collision2D touch;
+        touch.collider = land->GetComponent<eng::BoxCollider2D>();
+        touch.gameObject = land->gameObject();
+        p->inDeadZone = c.firstOnEdge;
+        p->OnCollisionEnter2D(touch);
+        p->inDeadZone = c.secondOnEdge;
+        p->OnCollisionEnter2D(touch);
+        h.Step(3 * 60);
+        EXPECT_EQ(completed, 1);
+        eng::DestroyImmediate(p->gameObject());
+    }
+}
+
+TEST_F(PirateTest, EachDeadlyTagKillsOnceAndHarmlessOnesDoNot) {
+    struct Case { const char* tag; bool dies, frozen, carried; };
+    const Case cases[] = {
+        {"Shark", true, true, false},  {"Octopus", true, true, false}, {"Bird", true, true, true},
+        {"EnemyShip", true, true, true}, {"Finish", true, false, false}, {"Untagged", false, false, false},
+        {"Sharks", false, false, false},
+    };
+    float x = -30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        x -= 10;
+        deaths = 0;
+        h.log().Clear();
+        auto* thing = Box(c.tag, c.tag, {x, 0, 0}, {2, 1}, false);
+        Pirate* p = Drop({x, 1.5f, 0});
+        h.Step(60);
+        EXPECT_EQ(p->isDead, c.dies);
+        EXPECT_EQ(deaths, c.dies ? 1 : 0);
+        EXPECT_EQ(p->body()->constraints() == eng::RigidbodyConstraints2D::FreezeAll, c.frozen);
+        EXPECT_EQ(p->transform()->parent() == thing->transform(), c.carried);
+        EXPECT_EQ(h.log().Contains("Pirate Dead At Bird."), std::string(c.tag) == "Bird");
+        EXPECT_EQ(completed, 0);
+    }
+}
+
+// A character already lost (eaten, drowned, or resting in the water) that later comes to rest
+// on the land, in the middle or on an edge, never completes the level.
+TEST_F(PirateTest, ALostCharacterNeverCompletesTheLevel) {
+    struct Case { const char* name; bool reportedLost; bool inWater; Vec3 at; };
+    const Case cases[] = {
+        {"lost, then on the land", true, false, {-0.5f, 1.5f, 0}},
+        {"lost, then on the edge", true, false, {1.7f, 1.0f, 0}},
+        {"in the water, then on the edge", false, true, {1.7f, 1.0f, 0}},
+        {"in the water, then on the land", false, true, {-0.5f, 1.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        completed = deaths = 0;
+        Pirate* p = Drop(c.at);
+        if (c.reportedLost) p->InvokePirateDead();
+        p->inWater = c.inWater;
+        h.Step(3 * 60);
+        EXPECT_TRUE(p->stayOnIceland) << "it rests on the land";
+        EXPECT_EQ(completed, 0);
+        EXPECT_EQ(deaths, 1) << "lost once, and only once";
+        EXPECT_FALSE(p->levelComplete);
+        if (c.reportedLost) EXPECT_NE(LandingController::pirateObj.get(), p->gameObject()) << "not one to pick up";
+        eng::DestroyImmediate(p->gameObject());
+    }
+}
+
+TEST_F(PirateTest, ALostCharacterTouchingTheLandAfterALandingIsNotTheOnePickedUp) {
+    Pirate* landed = Drop({-0.5f, 1.5f, 0});
+    h.Step(60);
+    ASSERT_EQ(completed, 1);
+    Pirate* lost = Drop({0.6f, 2.5f, 0});
+    lost->InvokePirateDead();
+    h.Step(60);
+    EXPECT_EQ(lost->transform()->parent(), land->transform()) << "it still moves with the area";
+    EXPECT_EQ(LandingController::pirateObj.get(), landed->gameObject());
+    EXPECT_EQ(completed, 1) << "and it completes nothing";
 }
 
 }  // namespace

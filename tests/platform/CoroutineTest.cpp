@@ -213,32 +213,44 @@ TEST(EventTest, ChangesDuringARaiseTakeEffectForTheNextRaise) {
     EXPECT_EQ(ev.SubscriberCount(), 1u);
 }
 
+// A destroyed object's memory lingers until the end of the frame, so a handler called on it
+// would still run and count here: only the skip keeps it silent.
 TEST(EventTest, HandlersOfDestroyedObjectsAreSkipped) {
     testing_support::Harness h;
     struct Listener : Component {
-        int hits = 0;
-        void Hit() { ++hits; }
+        int* hits = nullptr;
+        void Hit() { ++*hits; }
     };
-    Event<> ev;
-    auto* l = h.world().CreateGameObject("l")->AddComponent<Listener>();
-    auto* k = h.world().CreateGameObject("k")->AddComponent<Listener>();
     struct Destroyer : Component {
-        Ref<GameObject> victim;
+        Ref<Object> victim;
         void Go() { if (victim) DestroyImmediate(victim.get()); }
     };
-    auto* d = h.world().CreateGameObject("d")->AddComponent<Destroyer>();
-    d->victim = l->gameObject();
-    ev += {d, &Destroyer::Go};
-    ev += {l, &Listener::Hit};
-    ev += {k, &Listener::Hit};
-    ev.Raise();
-    EXPECT_EQ(k->hits, 1);
-    ev.Raise();
-    EXPECT_EQ(k->hits, 2);
-    // Removing by object and method finds the same subscription.
-    ev -= Delegate<>(k, &Listener::Hit);
-    ev.Raise();
-    EXPECT_EQ(k->hits, 2);
+    struct Case { const char* name; bool wholeObject; };
+    for (const Case& c : {Case{"object", true}, Case{"component", false}}) {
+        SCOPED_TRACE(c.name);
+        int lHits = 0, kHits = 0;
+        Event<> ev;
+        auto* l = h.world().CreateGameObject("l")->AddComponent<Listener>();
+        auto* k = h.world().CreateGameObject("k")->AddComponent<Listener>();
+        l->hits = &lHits;
+        k->hits = &kHits;
+        auto* d = h.world().CreateGameObject("d")->AddComponent<Destroyer>();
+        d->victim = c.wholeObject ? static_cast<Object*>(l->gameObject()) : static_cast<Object*>(l);
+        ev += {d, &Destroyer::Go};
+        ev += {l, &Listener::Hit};
+        ev += {k, &Listener::Hit};
+        ev.Raise();  // destroyed by the handler before it in the same raise
+        EXPECT_EQ(lHits, 0);
+        EXPECT_EQ(kHits, 1);
+        ev.Raise();
+        EXPECT_EQ(lHits, 0);
+        EXPECT_EQ(kHits, 2);
+        // Removing by object and method finds the same subscription.
+        ev -= Delegate<>(k, &Listener::Hit);
+        ev.Raise();
+        EXPECT_EQ(kHits, 2);
+        h.Step(1);  // the destroyed one is freed only now, after every raise that could reach it
+    }
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ PlayScene::PlayScene(std::function<void(eng::KeyValueStore&)> prepare) {
         h_->world().store().Flush();
     }
     GameController::OnLevelLoadComplete += {this, 1, [this] { ++readyCount_; }};
-    if (!h_->Load("game")) ADD_FAILURE() << h_->world().fatalMessage();
+    // A component that finds a reference missing when it wakes stops the load as well.
+    if (!h_->Load("game") || !h_->world().fatalMessage().empty()) ADD_FAILURE() << h_->world().fatalMessage();
 }
 
 PlayScene::~PlayScene() {
