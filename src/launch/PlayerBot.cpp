@@ -30,6 +30,11 @@ using Sling = Tovarn::SlingshootController;
 namespace {
 constexpr int kDragFrames = 12;
 constexpr int kMaxAdjust = 24;
+constexpr int kRedragFrames = 4;
+constexpr int kMaxReplans = 8;
+// Frames a timed release needs beyond the drag: two to settle, one to start the hold, a few to
+// correct the aim.
+constexpr int kLeadFrames = 6;
 constexpr int kLastLevel = 36;
 // Long enough for two turns of the slowest island and a half more.
 constexpr float kHistorySeconds = 40;
@@ -87,9 +92,7 @@ void PlayerBot::OnIslandReached() {
     }
 }
 
-void PlayerBot::OnPirateDead() {
-    if (!aimingToMiss_) ++losses_[GameManager::Instance()->currentLevel];
-}
+void PlayerBot::OnPirateDead() { ++losses_[GameManager::Instance()->currentLevel]; }
 
 void PlayerBot::OnGameOver() {
     int level = GameManager::Instance()->currentLevel;
@@ -134,6 +137,19 @@ bool PlayerBot::ReadyToThrow() const {
 }
 
 void PlayerBot::FixedUpdate() { ++fixedSteps_; }
+
+// A release made here reaches the slingshot in the next frame whatever the order of the
+// components' updates, so the launch always comes one frame after it.
+void PlayerBot::LateUpdate() {
+    if (!releasePending_) return;
+    releasePending_ = false;
+    if (sling_ && eng::Camera::main()) eng::Input::PointerUp(ToScreen(PointerWorld(plan_)));
+}
+
+// Injected input counts from the next frame, so the launch comes a frame after the release;
+// and the surface a landing meets was placed at the end of the frame before, half a frame
+// earlier on average.
+float PlayerBot::ReleaseLatency() const { return 1.5f * eng::Time::deltaTime(); }
 
 float PlayerBot::GameSeconds(float physicsSeconds) const { return physicsSeconds / std::max(physicsRate_, 0.01f); }
 
@@ -199,8 +215,8 @@ void PlayerBot::EstimatePeriod() {
         }
         return count ? sum / float(count) / (2 * var) : 1e9f;
     };
-    // A lag needs half a turn of overlap to be judged.
-    float maxLag = span / 1.5f, step = 0.02f;
+    // A lag is judged on a whole turn of overlap, so a turn is known after two.
+    float maxLag = span / 2, step = 0.02f;
     float lag = std::max(0.3f, 2 * eng::Time::deltaTime());
     bool risen = false;
     float best = -1;
@@ -209,7 +225,7 @@ void PlayerBot::EstimatePeriod() {
         float e = mismatch(l);
         if (!risen) {
             risen = e > 0.5f;
-        } else if (e > prev && prev < 0.3f) {  // the first dip back down: one turn
+        } else if (e > prev && prev < 0.05f) {  // the first dip back to a match: one turn
             best = l - step;
             break;
         }
@@ -334,9 +350,7 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
     // surface will be then, not where it is now.
     float now = eng::Time::time();
     float dt = std::max(eng::Time::deltaTime(), 1e-4f);
-    // The slingshot launches a frame after the release; the surface a landing meets was placed
-    // half a frame before it, on average.
-    float latency = 0.5f * dt;
+    float latency = ReleaseLatency();
     int frames = int(std::ceil((period_ + 1) / dt)) + 1;
     int stride = std::max(1, frames / 300);
     float bestRisk = 1e9f, bestArrival = -1;
@@ -359,6 +373,8 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
             bestArrival = arrival;
             plan = trial;
             plan.releaseAt = release;
+            plan.arrival = arrival;
+            plan.period = period_;
         }
     }
     if (bestArrival < 0) return false;
@@ -371,7 +387,7 @@ Vec3 PlayerBot::PointerWorld(const Plan& p) const {
     return middle - Vec3(p.back.x, p.back.y, 0) * p.reach;
 }
 
-bool PlayerBot::PredictedLanding(float& x) const {
+bool PlayerBot::PredictedLanding(float& x, float& flight) const {
     auto* s = sling_.get();
     if (!s->_babyToThrow || !s->forceSlider) return false;
     Vec3 start = s->_babyToThrow->transform()->position();
@@ -385,6 +401,7 @@ bool PlayerBot::PredictedLanding(float& x) const {
         if (p.y < plan_.target.y && prev.y >= plan_.target.y && v.y - g * t < 0) {
             float f = (prev.y - plan_.target.y) / (prev.y - p.y);
             x = prev.x + (p.x - prev.x) * f;
+            flight = t - 0.02f * (1 - f);
             return true;
         }
         prev = p;
@@ -447,11 +464,12 @@ void PlayerBot::Update() {
                     return;
                 }
             }
-            if (!PlanThrow(kDragFrames + 4, false)) return;
+            if (!PlanThrow(kDragFrames + kLeadFrames, false)) return;
             eng::Input::PointerDown(ToScreen(plan_.press));
             dragFrom_ = plan_.press;
             dragFrames_ = kDragFrames;
             frame_ = adjustFrames_ = 0;
+            replans_ = 0;
             phase_ = Phase::Dragging;
             break;
         }
@@ -482,8 +500,8 @@ void PlayerBot::Update() {
         case Phase::Adjusting: {
             // The preview now shows the real pull: nudge the pointer until it ends on target,
             // then hold it until the moment planned.
-            float x = 0;
-            bool ok = PredictedLanding(x);
+            float x = 0, flight = 0;
+            bool ok = PredictedLanding(x, flight);
             float error = ok ? x - plan_.target.x : 0;
             if (ok && std::fabs(error) > 0.12f && ++adjustFrames_ < kMaxAdjust) {
                 plan_.reach =
@@ -492,21 +510,26 @@ void PlayerBot::Update() {
                 break;
             }
             float now = eng::Time::time();
+            // The pull as it stands decides the flight time, and so the moment to let go.
+            if (plan_.releaseAt >= 0 && ok) plan_.releaseAt = plan_.arrival - ReleaseLatency() - GameSeconds(flight);
             if (plan_.releaseAt >= 0 && now + 0.5f * dt < plan_.releaseAt) {
                 eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
                 break;
             }
-            if (plan_.releaseAt >= 0 && now > plan_.releaseAt + 1.5f * dt) {
-                // The aim took longer than planned: choose a later moment, still holding.
+            if (plan_.releaseAt >= 0 &&
+                (now > plan_.releaseAt + 0.5f * dt || std::fabs(period_ - plan_.period) > 0.005f * period_)) {
+                // The aim took longer than planned, or the rhythm is better known now: choose
+                // the moment again, still holding.
                 dragFrom_ = PointerWorld(plan_);
-                if (PlanThrow(6, true)) {
-                    dragFrames_ = 4;
+                if (++replans_ <= kMaxReplans && PlanThrow(kRedragFrames + kLeadFrames, true)) {
+                    dragFrames_ = kRedragFrames;
                     frame_ = adjustFrames_ = 0;
                     phase_ = Phase::Dragging;
+                    break;
                 }
-                break;
+                // Never hold on for ever: let go as aimed.
             }
-            eng::Input::PointerUp(ToScreen(PointerWorld(plan_)));
+            releasePending_ = true;  // let go once every component has run this frame (LateUpdate)
             eng::Debug::Log(eng::Format("Autoplay: throw {0} at level {1} towards ({2}, {3}){4}", throws_ + 1,
                                         GameManager::Instance()->currentLevel, plan_.target.x, plan_.target.y,
                                         aimingToMiss_ ? ", into the sea on purpose" : ""));

@@ -28,6 +28,7 @@ public:
     void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
 
     int throws() const { return throws_; }
     int misses() const { return misses_; }
@@ -45,6 +46,8 @@ private:
         float reach = 0;       // pointer distance from the fork middle along `back`
         float flight = 0;      // physics seconds from launch to the target
         float releaseAt = -1;  // game time to let go; below 0: as soon as the aim holds
+        float arrival = 0;     // game time the landing is planned for (timed throws)
+        float period = 0;      // the surface's rhythm the timing was planned with
     };
     struct Sample {
         float t;
@@ -70,7 +73,9 @@ private:
     bool PlanThrow(int minFrames, bool holding);
     eng::Vec3 PointerWorld(const Plan& p) const;
     /// Where the preview the slingshot would show now comes down at the target's height.
-    bool PredictedLanding(float& x) const;
+    bool PredictedLanding(float& x, float& flight) const;
+    /// Game seconds from a release to the moment its flight counts from.
+    float ReleaseLatency() const;
     /// Game seconds a flight of `physicsSeconds` takes (physics may run slower than game time).
     float GameSeconds(float physicsSeconds) const;
 
@@ -103,12 +108,14 @@ private:
     int dragFrames_ = 0;
     int frame_ = 0;
     int adjustFrames_ = 0;
+    int replans_ = 0;
+    bool releasePending_ = false;
     bool levelReady_ = false;
     bool completedTarget_ = false;
     bool aimingToMiss_ = false;
     int flagLevel_ = -1;  // level whose flag the bot already decided on
     int throws_ = 0, misses_ = 0, flagsTapped_ = 0, games_ = 1;
-    std::map<int, int> losses_;  // level -> characters lost there (deliberate misses excluded)
+    std::map<int, int> losses_;  // level -> characters lost there
     std::map<int, int> gameOvers_;
     eng::Ref<Tovarn::SlingshootController> sling_;
 };
