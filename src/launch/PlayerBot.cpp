@@ -367,7 +367,7 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
             if (ok) arrival = release + latency + GameSeconds(trial.flight);
         }
         if (!ok) continue;
-        float risk = ArrivalRisk(arrival) + 0.002f * float(k);  // sooner is better when it is as safe
+        float risk = ArrivalRisk(arrival) + 0.01f * (release - now);  // sooner is better when as safe
         if (risk < bestRisk) {
             bestRisk = risk;
             bestArrival = arrival;
