@@ -125,10 +125,10 @@ TEST(Autoplay, FinishesMovingAndSinkingIslandsAtSmallAndLargeFrameSteps) {
     }
 }
 
-// Timed for the island's height at arrival and aimed for it too: with a single character the
-// sinking islands are won on every seed tried, not every other one.
+// Timed for the island's height at arrival and aimed for it too: with a single character every
+// sinking-only island, slow to fast, is won at the first throw on every seed tried.
 TEST(Autoplay, WinsSinkingIslandsWithOneCharacter) {
-    for (int level : {6, 11}) {
+    for (int level : {6, 11, 16, 19, 23, 27, 31, 34}) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
             testing_support::Harness h;
             h.world().store().SetInt("LevelCheckPoint", level - 1);
