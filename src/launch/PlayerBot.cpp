@@ -130,9 +130,11 @@ bool PlayerBot::ReadyToThrow() const {
     if (s->slingshotState != SlingshotState::Idle || !s->baby || !s->baby->isEnabled) return false;
     GameController* gc = GameController::Instance();
     if (!gc->levelDetail || !surfaceSeen_) return false;
-    // A level that sinks or moves its island does so from the start: learn its rhythm first.
+    // A level that sinks or moves its island does so from the start: learn its rhythm first
+    // (and throw as it stands if none shows in the whole record).
     const Level& l = *gc->levelDetail;
-    if ((l.allowIcelandSink || l.allowIcelandMove) && period_ <= 0) return false;
+    bool watched = !history_.empty() && history_.back().t - history_.front().t >= kHistorySeconds - 1;
+    if ((l.allowIcelandSink || l.allowIcelandMove) && period_ <= 0 && !watched) return false;
     return true;
 }
 
