@@ -1,9 +1,12 @@
 #pragma once
 // Plays the game through the real input path: it waits until the slingshot holds a character,
 // finds a pull whose preview ends on the landing area (or, now and then on purpose, in the
-// sea), drags the character there with injected pointer input and lets go.
-#include <utility>
-#include <vector>
+// sea), drags the character there with injected pointer input and lets go. A moving or sinking
+// island is watched until its rhythm is known; the bot then holds the pull and lets go so that
+// the character comes down where the island will be. Before a risky stretch it taps the HUD's
+// checkpoint toggle, as a careful player would.
+#include <deque>
+#include <map>
 
 #include "platform/Component.h"
 
@@ -18,21 +21,37 @@ public:
     float missRate = 0;
     /// Quit with code 0 once this level is completed, 3 if the game ends before; 0 plays on.
     int untilLevel = 0;
+    /// How often a level may end a game before the bot gives up on it.
+    int triesPerLevel = 3;
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
 
     int throws() const { return throws_; }
     int misses() const { return misses_; }
+    int flagsPlanted() const { return flagsTapped_; }
+    int games() const { return games_; }
+    /// The rhythm of the landing surface's motion in game seconds; 0 while unknown or still.
+    float surfacePeriod() const { return period_; }
 
 private:
-    enum class Phase { Waiting, Dragging, Adjusting, Released };
+    enum class Phase { Waiting, Flagging, Dragging, Adjusting, Released };
     struct Plan {
-        eng::Vec3 target;  // where the flight should come down
-        eng::Vec3 press;   // world point pressed (the character)
-        eng::Vec2 back;    // unit vector from the fork middle away from the target side
-        float reach = 0;   // pointer distance from the fork middle along `back`
+        eng::Vec3 target;      // where the flight should come down
+        eng::Vec3 press;       // world point pressed (the character)
+        eng::Vec2 back{};      // unit vector from the fork middle away from the target side
+        float reach = 0;       // pointer distance from the fork middle along `back`
+        float flight = 0;      // physics seconds from launch to the target
+        float releaseAt = -1;  // game time to let go; below 0: as soon as the aim holds
+        float arrival = 0;     // game time the landing is planned for (timed throws)
+        float period = 0;      // the surface's rhythm the timing was planned with
+    };
+    struct Sample {
+        float t;
+        eng::Vec3 p;
     };
 
     void OnLevelReady();
@@ -40,39 +59,63 @@ private:
     void OnLevelComplete();
     void OnIslandReached();
     void OnGameOver();
+    void OnPirateDead();
     bool ReadyToThrow() const;
-    bool MakePlan(Plan& plan);
-    eng::Vec3 PointerWorld(const Plan& p) const;
-    /// Where the preview the slingshot would show now comes down at the target's height.
-    bool PredictedLanding(float& x) const;
     Tovarn::SlingshootController* Slingshot();
     LandingController* LandingSurface() const;
 
-    /// Follows the landing surface, so a throw can lead a moving or sinking one.
+    /// Finds the pull that sends the character onto `target`; `preferredDeg` picks among the
+    /// angles that reach it, `jitter` varies that choice from throw to throw.
+    bool Solve(eng::Vec3 target, float preferredDeg, float jitter, Plan& plan) const;
+    /// Where on the surface to come down if the surface stands at `surface` then.
+    eng::Vec3 AimOn(eng::Vec3 surface, float along) const;
+    /// Plans the next throw; a timed one lets go no sooner than `minFrames` frames from now.
+    bool PlanThrow(int minFrames, bool holding);
+    eng::Vec3 PointerWorld(const Plan& p) const;
+    /// Where the preview the slingshot would show now comes down at the target's height.
+    bool PredictedLanding(float& x, float& flight) const;
+    /// Game seconds from a release to the moment its flight counts from.
+    float ReleaseLatency() const;
+    /// Game seconds a flight of `physicsSeconds` takes (physics may run slower than game time).
+    float GameSeconds(float physicsSeconds) const;
+
+    /// Records the landing surface's position by game time.
     void TrackSurface();
-    /// Height of the landing surface when the planned throw comes down.
-    float ArrivalHeight() const;
-    bool TimedForSurface() const;
-    /// Where the landing surface will be `ahead` seconds from now; false while its rhythm is unknown.
-    bool PredictSurface(float ahead, eng::Vec3& out) const;
-    /// Flight time of the planned throw (from its pull and target).
-    float flightTime_ = 1.5f;
+    /// Learns the period of the surface's motion from what was recorded.
+    void EstimatePeriod();
+    /// Where the recorded surface was at time `t` (linear between samples).
+    eng::Vec3 Recorded(float t) const;
+    /// Where the surface will be at game time `t`; false while its rhythm is unknown.
+    bool PredictSurface(float t, eng::Vec3& out) const;
+    /// How badly a landing at game time `t` could go: surface low or moving around that time.
+    float ArrivalRisk(float t) const;
+    /// Whether completing the level in play should plant a checkpoint flag.
+    bool WantFlag() const;
+    bool TapCheckpointToggle();
 
     Phase phase_ = Phase::Waiting;
-    eng::Vec3 surfacePos_{}, surfaceVel_{}, surfaceAcc_{};
+    std::deque<Sample> history_;  // oldest first, a fixed span of game time
+    eng::Vec3 surfacePos_{};
     bool surfaceSeen_ = false;
-    bool sinkSeen_ = false;
-    bool driftSeen_ = false;
-    bool wasAtTop_ = true;
-    float topTimes_[2] = {-1, -1};
-    float crossTimes_[2] = {-1, -1};  // a drifting surface passing its place rightwards
-    std::vector<std::pair<float, eng::Vec3>> history_;  // (game time, position), oldest first
-    float readyAt_ = 0;
+    float topY_ = -1e9f;
+    float period_ = 0;
+    float periodSpan_ = 0, periodAt_ = 0;  // recorded span and game time at the last estimate
+    int fixedSteps_ = 0;
+    float physicsSum_ = 0, gameSum_ = 0;
+    float physicsRate_ = 1;  // physics seconds per game second
     Plan plan_;
+    eng::Vec3 dragFrom_{};
+    int dragFrames_ = 0;
     int frame_ = 0;
+    int adjustFrames_ = 0;
+    int replans_ = 0;
+    bool releasePending_ = false;
     bool levelReady_ = false;
     bool completedTarget_ = false;
-    int throws_ = 0, misses_ = 0;
     bool aimingToMiss_ = false;
+    int flagLevel_ = -1;  // level whose flag the bot already decided on
+    int throws_ = 0, misses_ = 0, flagsTapped_ = 0, games_ = 1;
+    std::map<int, int> losses_;  // level -> characters lost there
+    std::map<int, int> gameOvers_;
     eng::Ref<Tovarn::SlingshootController> sling_;
 };

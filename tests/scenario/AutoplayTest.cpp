@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/GameManager.h"
 #include "launch/PlayerBot.h"
 #include "platform/KeyValueStore.h"
@@ -16,10 +18,15 @@ struct Outcome {
     int exitCode = -1;
     int throws = 0, misses = 0, deaths = 0;
     double gameSeconds = 0;
+    int games = 0, flags = 0;
 };
 
-// Plays the shipped play scene headless with the bot, as `--autoplay --until-level` does.
-Outcome Play(testing_support::Harness& h, int untilLevel, float missRate, unsigned seed, float maxSeconds) {
+void OwnAllCharacters(eng::KeyValueStore& s);
+
+// Plays the shipped play scene headless with the bot, as `--autoplay --until-level` does;
+// `eachFrame` may change the bot's settings as the game goes.
+Outcome Play(testing_support::Harness& h, int untilLevel, float missRate, unsigned seed, float maxSeconds,
+             float dt = 1.f / 60.f, const std::function<void(PlayerBot&)>& eachFrame = {}) {
     eng::Screen::SetSize(1280, 720);
     h.world().random().Seed(seed);
     EXPECT_TRUE(h.Load("game")) << h.world().fatalMessage();
@@ -28,14 +35,28 @@ Outcome Play(testing_support::Harness& h, int untilLevel, float missRate, unsign
     auto* bot = go->AddComponent<PlayerBot>();
     bot->missRate = missRate;
     bot->untilLevel = untilLevel;
-    h.StepUntil([&] { return h.world().quitRequested(); }, maxSeconds);
+    h.StepUntil(
+        [&] {
+            if (eachFrame) eachFrame(*bot);
+            return h.world().quitRequested();
+        },
+        maxSeconds, dt);
     Outcome r;
     r.exitCode = h.world().quitRequested() ? h.world().exitCode() : -1;
     r.throws = bot->throws();
     r.misses = bot->misses();
     r.deaths = h.log().Count("Generating New Baby");
     r.gameSeconds = h.world().clock().time;
+    r.games = bot->games();
+    r.flags = bot->flagsPlanted();
     return r;
+}
+
+// A save that starts the game right at `level`, with every character owned.
+void StartAt(testing_support::Harness& h, int level) {
+    h.world().store().SetInt("LevelCheckPoint", level - 1);
+    OwnAllCharacters(h.world().store());
+    h.ReopenStore();
 }
 
 void OwnAllCharacters(eng::KeyValueStore& s) {
@@ -78,6 +99,77 @@ TEST(Autoplay, EveryLevelIsCompletable) {
         EXPECT_EQ(r.exitCode, 0) << "level " << n << " after " << r.throws << " throws";
         EXPECT_TRUE(DataManager::RetrieveLevelCompleteFlag(n)) << "level " << n;
     }
+}
+
+// A moving or sinking island keeps its rhythm in game time; the bot must learn it and finish
+// at a 240 Hz display's frame step as at one frame a second (where physics also falls behind).
+TEST(Autoplay, FinishesMovingAndSinkingIslandsAtSmallAndLargeFrameSteps) {
+    struct Case {
+        int level;
+        float dt;
+        const char* what;
+    };
+    const Case cases[] = {
+        {7, 0.0058f, "a drifting island whose turn outlasts 2,000 frames of 165 Hz"},
+        {6, 0.004f, "a sinking island at 250 Hz"},
+        {6, 0.9f, "a sinking island at frames longer than its rest at the top"},
+        {6, 1.0f, "a sinking island at one frame a second"},
+    };
+    for (const Case& c : cases) {
+        testing_support::Harness h;
+        StartAt(h, c.level);
+        Outcome r = Play(h, c.level, 0, 11, 400, c.dt);
+        EXPECT_EQ(r.exitCode, 0) << c.what << ": level " << c.level << ", dt " << c.dt << ", " << r.throws
+                                 << " throws, " << r.deaths << " lost, " << r.gameSeconds << " s";
+        EXPECT_GT(r.throws, 0) << c.what;
+    }
+}
+
+// Timed for the island's height at arrival and aimed for it too: with a single character every
+// sinking-only island, slow to fast, is won at the first throw on every seed tried.
+TEST(Autoplay, WinsSinkingIslandsWithOneCharacter) {
+    for (int level : {6, 11, 16, 19, 23, 27, 31, 34}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            testing_support::Harness h;
+            h.world().store().SetInt("LevelCheckPoint", level - 1);
+            h.ReopenStore();
+            Outcome r = Play(h, level, 0, seed, 200);
+            EXPECT_EQ(r.exitCode, 0) << "level " << level << ", seed " << seed << ", " << r.throws << " throws";
+            EXPECT_EQ(r.throws, 1) << "level " << level << ", seed " << seed;
+        }
+    }
+}
+
+// After losing level 4 the bot plays on from its flag at 2 and taps the checkpoint toggle at
+// level 3, so the next loss at 4 would start right there; it costs one flag.
+TEST(Autoplay, PlantsAFlagBeforeALevelItLost) {
+    testing_support::Harness h;
+    h.world().store().SetInt("LevelCheckPoint", 2);
+    h.ReopenStore();
+    ASSERT_EQ(DataManager::RetriveCheckPointCount(), 3) << "a fresh save's flags";
+    // The first game throws its only character into the sea at level 4.
+    Outcome r = Play(h, 4, 0, 5, 400, 1.f / 60.f, [](PlayerBot& bot) {
+        bot.missRate = bot.games() == 1 && GameManager::Instance()->currentLevel == 4 ? 1.f : 0.f;
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.throws << " throws, " << r.games << " games";
+    EXPECT_EQ(r.games, 2);
+    EXPECT_EQ(r.flags, 1);
+    EXPECT_TRUE(h.log().Contains("Autoplay: a checkpoint flag at level 3"));
+    EXPECT_TRUE(h.log().Contains("Autoplay: a new game from the checkpoint after level 2"));
+    h.ReopenStore();  // what a restart would read
+    EXPECT_EQ(DataManager::RetrieveCheckpointLevel(), 3);
+    EXPECT_EQ(DataManager::RetriveCheckPointCount(), 2);
+}
+
+// Playing on from a flag is not for ever: a level that keeps beating the bot ends the run.
+TEST(Autoplay, GivesUpOnALevelThatKeepsBeatingIt) {
+    testing_support::Harness h;
+    h.world().store().SetInt("LevelCheckPoint", 2);
+    h.ReopenStore();
+    Outcome r = Play(h, 5, 1.0f, 3, 400);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.games, 3) << "three tries at level 3";
+    EXPECT_TRUE(h.log().Contains("Autoplay: the game ended at level 3 before level 5 was completed"));
 }
 
 }  // namespace

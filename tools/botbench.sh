@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Plays the bot's whole game from a fresh save over many seeds and tells how many reach the
+# last level, and where the others stopped.
+#
+#   tools/botbench.sh [-b BINARY] [-n SEEDS] [-s FIRST_SEED] [-l LEVEL] [-d DT] [-t SECONDS] [-j JOBS]
+#
+# Defaults: build/rel/slingahoy, 20 seeds from 1, level 36, the game's own frame step, 300 s a
+# run, 4 runs at once. A run that has not ended in time is counted as "timeout".
+set -u
+
+bin=build/rel/slingahoy
+seeds=20
+first=1
+level=36
+dt=""
+limit=300
+jobs=4
+while getopts "b:n:s:l:d:t:j:h" opt; do
+    case "$opt" in
+        b) bin="$OPTARG" ;;
+        n) seeds="$OPTARG" ;;
+        s) first="$OPTARG" ;;
+        l) level="$OPTARG" ;;
+        d) dt="$OPTARG" ;;
+        t) limit="$OPTARG" ;;
+        j) jobs="$OPTARG" ;;
+        *) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    esac
+done
+if [[ ! -x "$bin" ]]; then
+    echo "botbench: no program at $bin (build it first, or pass -b)" >&2
+    exit 2
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+one() {  # one SEED: prints "seed code level games seconds"
+    local seed="$1" dir="$work/$1" code start end stopped games
+    mkdir -p "$dir/data"
+    local args=(--headless --autoplay --until-level "$level" --data-dir "$dir/data" --seed "$seed" --log "$dir/log")
+    [[ -n "$dt" ]] && args+=(--dt "$dt")
+    start=$(date +%s.%N)
+    timeout "$limit" "$bin" "${args[@]}" >"$dir/out" 2>&1
+    code=$?
+    end=$(date +%s.%N)
+    # The last level that was announced is where the run stopped.
+    stopped=$(grep -o 'throw [0-9]* at level [0-9]*' "$dir/log" 2>/dev/null | tail -1 | awk '{print $NF}')
+    games=$(grep -c 'Autoplay: a new game' "$dir/log" 2>/dev/null)
+    printf '%s %s %s %s %.1f\n' "$seed" "$code" "${stopped:--}" "$((games + 1))" "$(echo "$end - $start" | bc)"
+}
+export -f one
+export work bin level dt limit
+
+printf 'seeds %s..%s, level %s, dt %s, limit %ss\n' "$first" "$((first + seeds - 1))" "$level" "${dt:-default}" "$limit"
+seq "$first" "$((first + seeds - 1))" | xargs -P "$jobs" -I{} bash -c 'one {}' | sort -n >"$work/results"
+won=0
+timeouts=0
+while read -r seed code stopped games secs; do
+    case "$code" in
+        0) what="reached level $level"; won=$((won + 1)) ;;
+        124) what="timeout (last throw at level $stopped)"; timeouts=$((timeouts + 1)) ;;
+        3) what="game over at level $stopped" ;;
+        *) what="exit $code (last throw at level $stopped)" ;;
+    esac
+    printf 'seed %3s  %-40s games %s  %ss\n' "$seed" "$what" "$games" "$secs"
+done <"$work/results"
+printf 'won %d of %d, %d timed out\n' "$won" "$seeds" "$timeouts"
