@@ -17,6 +17,7 @@ void IcelandController::Visit(eng::FieldVisitor& v) {
 
 void IcelandController::OnEnable() {
     LandingController::OnEnable();
+    submerged_ = false;
     transform()->SetLocalPosition({0, 0, 0});
     if (eng::Transform* p = transform()->parent()) p->SetLocalPosition({0, 0, 0});
     if (myRenderer) myRenderer->maskInteraction = eng::SpriteMaskInteraction::None;

@@ -16,7 +16,7 @@ public:
     void OnCollisionEnter2D(const eng::Collision2D& c) override;
 
     /// Target of the sink clip's events: true when the island has risen again, false when it
-    /// has gone under. This is where the island's up and down sounds are cued.
+    /// has gone under.
     void OnIcelandSink(bool isUp);
     /// Whether the sink clip last reported the island under water.
     bool submerged() const { return submerged_; }
