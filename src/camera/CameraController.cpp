@@ -11,6 +11,17 @@
 
 using eng::Vec3;
 
+namespace {
+// The follow heads for a point this share of the way from the rig to what it follows: the
+// share one 60 Hz frame gave when it was taken per frame, which made the rig trail further the
+// higher the frame rate. As a fixed share it only softens the spring, the same at every rate.
+constexpr float kFollowShare = 10.f / 60.f;
+// The follow is stepped in slices no longer than this, so a slow frame traces the path of
+// several quick ones.
+constexpr float kFollowSlice = 1.f / 240.f;
+constexpr int kMaxFollowSlices = 256;
+}  // namespace
+
 void CameraController::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);
     v("cameraType", cameraType);
@@ -74,26 +85,35 @@ void CameraController::FindAveragePosition() {
         }
     float x = count ? sum / float(count) : 0.f;
     float s = FindRequiredSize();
-    float f = std::min(1.f, eng::Time::unscaledDeltaTime() * 10);
-    m_DesiredPosition = Vec3::Lerp(transform()->position(), {x, HeightFor(s), -10}, f);
+    m_DesiredPosition = Vec3::Lerp(transform()->position(), {x, HeightFor(s), -10}, kFollowShare);
 }
 
 void CameraController::Move() {
-    FindAveragePosition();
-    transform()->SetPosition(eng::Mathf::SmoothDamp(transform()->position(), m_DesiredPosition, m_MoveVelocity, m_DampTime,
-                                                    eng::Time::deltaTime()));
+    float dt = eng::Time::deltaTime();
+    int slices = std::clamp(int(std::ceil(dt / kFollowSlice - 1e-3f)), 1, kMaxFollowSlices);
+    float slice = dt / float(slices);
+    for (int i = 0; i < slices; ++i) {
+        FindAveragePosition();
+        transform()->SetPosition(
+            eng::Mathf::SmoothDamp(transform()->position(), m_DesiredPosition, m_MoveVelocity, m_DampTime, slice));
+    }
 }
 
 void CameraController::Zoom() {
     _requiredSize = FindRequiredSize();
-    float dt = eng::Time::deltaTime();
-    if (orthoCamera) _targetSize = FieldOfViewFor(orthoCamera->orthographicSize);
-    if (mCamera) {
-        mCamera->fieldOfView = eng::Mathf::SmoothDamp(mCamera->fieldOfView, _targetSize, m_prespect_zoom_speed, 1, dt);
-        mCamera->orthographicSize = _requiredSize;
-    }
+    if (mCamera) mCamera->orthographicSize = _requiredSize;
     if (orthoCamera)
-        orthoCamera->orthographicSize = eng::Mathf::SmoothDamp(orthoCamera->orthographicSize, _requiredSize, m_ZoomSpeed, 1, dt);
+        orthoCamera->orthographicSize = eng::Mathf::SmoothDamp(orthoCamera->orthographicSize, _requiredSize, m_ZoomSpeed, 1,
+                                                               eng::Time::deltaTime());
+    MatchFieldOfView();
+}
+
+// The rig's camera draws the far scenery in perspective; a field of view behind the game
+// camera's zoom slides that scenery against the sea, so it follows every change at once.
+void CameraController::MatchFieldOfView() {
+    if (!orthoCamera) return;
+    _targetSize = FieldOfViewFor(orthoCamera->orthographicSize);
+    if (mCamera) mCamera->fieldOfView = _targetSize;
 }
 
 void CameraController::DetachIceland() {
@@ -156,18 +176,18 @@ eng::Routine CameraController::MoveToTargetPosition() {
 
 eng::Routine CameraController::ZoomToTargetRoutine() {
     float startSize = orthoCamera ? orthoCamera->orthographicSize : 0;
-    float startFov = mCamera ? mCamera->fieldOfView : 0;
     float target = nextLevelCamSize;
-    _targetSize = FieldOfViewFor(target);
     float duration = std::fabs(startSize - target) / 15;
     float elapsed = 0;
     while (orthoCamera && orthoCamera->orthographicSize < target) {
         elapsed = std::min(elapsed + eng::Time::unscaledDeltaTime(), duration);
         float t = duration > 0 ? elapsed / duration : 1;
         orthoCamera->orthographicSize = t >= 1 ? target : eng::Mathf::Lerp(startSize, target, t);
-        if (mCamera) mCamera->fieldOfView = eng::Mathf::Lerp(startFov, _targetSize, t);
+        MatchFieldOfView();
         co_await eng::NextFrame();
     }
+    // Also when the view is already wider than this stop needs and keeps its size.
+    MatchFieldOfView();
     co_await eng::EndOfFrame();
     zoom = true;
     if (position) GameController::InvokeLevelLoadComplete();

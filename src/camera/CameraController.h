@@ -45,12 +45,12 @@ public:
 private:
     void Move();
     void Zoom();
+    void MatchFieldOfView();
     float AspectOfOrtho() const;
     eng::Routine MoveToTargetPosition();
     eng::Routine ZoomToTargetRoutine();
 
     eng::Camera* mCamera = nullptr;
-    float m_prespect_zoom_speed = 0;
     float m_ZoomSpeed = 0;
     eng::Vec3 m_MoveVelocity{};
     eng::Vec3 m_DesiredPosition{};

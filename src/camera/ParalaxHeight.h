@@ -8,14 +8,17 @@ namespace Tovarn {
 class ParalaxHeight : public eng::Component {
 public:
     void Awake() override;
-    void Update() override;
-    void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    void Place();
+
     float multiplier = 0;
     eng::Camera* cam = nullptr;
     eng::Vec3 position{};
     eng::Vec3 pos{};
+    int placeHook_ = -1;
 };
 
 }  // namespace Tovarn

@@ -11,6 +11,9 @@
 
 class GameController : public Singleton<GameController> {
 public:
+    /// Every start of the play scene makes a fresh one, even one made on demand.
+    static constexpr bool kLivesWithScene = true;
+
     using LevelEvents = eng::Event<>;
     using PirateEvents = eng::Event<>;
     static LevelEvents OnLevelDetailLoadComplete;

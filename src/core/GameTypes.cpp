@@ -45,7 +45,9 @@ void RegisterGameTypes() {
     RegisterComponent<DestroyCollider>("DestroyCollider");
     RegisterComponent<PlayerBot>("PlayerBot");
     RegisterComponent<LandingController>("LandingController");
-    RegisterComponent<IcelandController>("IcelandController").Base<LandingController>();
+    RegisterComponent<IcelandController>("IcelandController")
+        .Base<LandingController>()
+        .Method("OnIcelandSink", &IcelandController::OnIcelandSink);
     RegisterComponent<IcelandUp>("IcelandUp").Method("InvokeIcelandUpEvent", &IcelandUp::InvokeIcelandUpEvent);
     RegisterComponent<IcelandDown>("IcelandDown").Method("InvokeIcelandDownEvent", &IcelandDown::InvokeIcelandDownEvent);
     RegisterComponent<HUDPanelController>("HUDPanelController")

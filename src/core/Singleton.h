@@ -8,6 +8,12 @@
 #include "platform/Debug.h"
 #include "platform/World.h"
 
+/// A type whose one instance belongs to its scene declares
+/// `static constexpr bool kLivesWithScene = true;`. One that `Instance()` has to make is then
+/// left to go with the scene, like the scene's own copy would.
+template <typename T>
+concept LivesWithScene = requires { requires T::kLivesWithScene; };
+
 template <typename T>
 class Singleton : public eng::Component {
 public:
@@ -49,11 +55,17 @@ T* Singleton<T>::Instance() {
         if (!_instance) {
             std::string typeName = eng::DemangledName(typeid(T));
             eng::GameObject* go = eng::GameObject::Create("(singleton) " + typeName);
-            // The line below promises survival across scene loads, so keep that promise.
-            eng::DontDestroyOnLoad(go);
-            _instance = go->AddComponent<T>();
-            eng::Debug::Log("[Singleton] An instance of " + typeName + " is needed in the scene, so '" + go->name() +
-                            "' was created with DontDestroyOnLoad.");
+            if constexpr (LivesWithScene<T>) {
+                _instance = go->AddComponent<T>();
+                eng::Debug::Log("[Singleton] An instance of " + typeName + " is needed in the scene, so '" + go->name() +
+                                "' was created; it goes with the scene.");
+            } else {
+                // The line below promises survival across scene loads, so keep that promise.
+                eng::DontDestroyOnLoad(go);
+                _instance = go->AddComponent<T>();
+                eng::Debug::Log("[Singleton] An instance of " + typeName + " is needed in the scene, so '" + go->name() +
+                                "' was created with DontDestroyOnLoad.");
+            }
         }
     }
     return _instance.get();

@@ -3,6 +3,13 @@
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
 
+namespace {
+// The island is drawn in front of the ship, which sails behind it to pick a character up, and
+// so in front of the characters too; one that rides on it moves up to just in front of it.
+constexpr const char* kRiderLayer = "Foreground";
+constexpr int kRiderOrderShift = -7;  // a character's body (order 6) lands just below the foam
+}  // namespace
+
 void IcelandController::Visit(eng::FieldVisitor& v) {
     LandingController::Visit(v);
     v("outerCollider", outerCollider);
@@ -10,6 +17,7 @@ void IcelandController::Visit(eng::FieldVisitor& v) {
 
 void IcelandController::OnEnable() {
     LandingController::OnEnable();
+    submerged_ = false;
     transform()->SetLocalPosition({0, 0, 0});
     if (eng::Transform* p = transform()->parent()) p->SetLocalPosition({0, 0, 0});
     if (myRenderer) myRenderer->maskInteraction = eng::SpriteMaskInteraction::None;
@@ -48,6 +56,22 @@ void IcelandController::OnLevelComplete() {
     LandingController::OnLevelComplete();
     RestoreColliders();
 }
+
+void IcelandController::OnCollisionEnter2D(const eng::Collision2D& c) {
+    eng::GameObject* before = pirateObj.get();
+    LandingController::OnCollisionEnter2D(c);
+    if (pirateObj && pirateObj.get() != before) DrawInFront(pirateObj.get());
+}
+
+void IcelandController::DrawInFront(eng::GameObject* rider) const {
+    for (eng::SpriteRenderer* r : rider->GetComponentsInChildren<eng::SpriteRenderer>(true)) {
+        if (r->sortingLayerName() == kRiderLayer) continue;  // already moved
+        r->SetSortingLayerName(kRiderLayer);
+        r->sortingOrder += kRiderOrderShift;
+    }
+}
+
+void IcelandController::OnIcelandSink(bool isUp) { submerged_ = !isUp; }
 
 void IcelandUp::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);

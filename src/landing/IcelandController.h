@@ -13,9 +13,19 @@ public:
     void StartSink() override;
     void StartMove() override;
     void OnLevelComplete() override;
+    void OnCollisionEnter2D(const eng::Collision2D& c) override;
+
+    /// Target of the sink clip's events: true when the island has risen again, false when it
+    /// has gone under.
+    void OnIcelandSink(bool isUp);
+    /// Whether the sink clip last reported the island under water.
+    bool submerged() const { return submerged_; }
 
 private:
     void RestoreColliders();
+    void DrawInFront(eng::GameObject* rider) const;
+
+    bool submerged_ = false;
 };
 
 /// Lets an island clip raise a callback when the island has risen again.

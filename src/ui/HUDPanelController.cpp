@@ -1,5 +1,7 @@
 #include "ui/HUDPanelController.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "landing/ShipController.h"
 #include "core/GameController.h"
@@ -119,9 +121,10 @@ void HUDPanelController::HideLevelText() {
     if (currentGroup) currentGroup->SetAlpha(0);
 }
 
-// Frame-paced on purpose, like the banners always were: 41 frames in, 20 frames out.
+// Frame-paced on purpose, like the banners always were: 41 frames in, 20 frames out. A fade
+// starts where the group is: a hidden banner faded out must not flash first.
 eng::Routine HUDPanelController::AlphaIncrease(eng::Ref<eng::CanvasGroup> group) {
-    float a = 0;
+    float a = group ? std::clamp(group->alpha, 0.f, 1.f) : 0.f;
     while (group) {
         a += 0.025f;
         group->SetAlpha(a);
@@ -131,7 +134,7 @@ eng::Routine HUDPanelController::AlphaIncrease(eng::Ref<eng::CanvasGroup> group)
 }
 
 eng::Routine HUDPanelController::AlphaDecrease(eng::Ref<eng::CanvasGroup> group) {
-    float a = 1;
+    float a = group ? std::clamp(group->alpha, 0.f, 1.f) : 0.f;
     while (group) {
         a -= 0.05f;
         group->SetAlpha(a);

@@ -98,6 +98,35 @@ TEST_F(ScreenFitting, ParallaxLayersSinkAsTheCameraRises) {
     EXPECT_EQ(far->transform()->position().x, 5.f);
 }
 
+// Raises the camera in its LateUpdate, as the rig's follow does.
+struct CameraLift : eng::Component {
+    eng::Transform* cam = nullptr;
+    void LateUpdate() override { cam->SetPosition(cam->position() + Vec3{0, 0.5f, 0}); }
+};
+
+TEST_F(ScreenFitting, ParallaxLayersArePlacedAfterTheCameraHasMoved) {
+    // Whether the mover's LateUpdate runs before or after the layer's.
+    for (bool moverFirst : {true, false}) {
+        eng::GameObject* mover = nullptr;
+        auto addMover = [&] {
+            mover = h.world().CreateGameObject("Mover");
+            mover->AddComponent<CameraLift>()->cam = cam->transform();
+        };
+        if (moverFirst) addMover();
+        auto* far = h.world().CreateGameObject("Far");
+        far->transform()->SetPosition({5, 3, 20});
+        far->AddComponent<Tovarn::ParalaxHeight>();
+        if (!moverFirst) addMover();
+        for (int frame = 0; frame < 3; ++frame) {
+            h.Step();
+            EXPECT_NEAR(far->transform()->position().y, -cam->transform()->position().y * 2, 1e-4)
+                << (moverFirst ? "mover first" : "mover last") << ", frame " << frame;
+        }
+        eng::DestroyImmediate(mover);
+        eng::DestroyImmediate(far);
+    }
+}
+
 TEST_F(ScreenFitting, CalcGivesTheMatchingFieldOfView) {
     auto* calc = h.world().CreateGameObject("Calc")->AddComponent<Tovarn::Calc>();
     calc->orthoCam = cam;

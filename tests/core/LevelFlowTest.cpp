@@ -6,7 +6,10 @@
 #include "landing/LandingController.h"
 #include "landing/ShipController.h"
 #include "platform/Application.h"
+#include "platform/Camera.h"
+#include "platform/Time.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "platform/SceneManager.h"
 #include "services/DataManager.h"
@@ -266,6 +269,151 @@ TEST_F(LevelFlowTest, ShipLegTowardsAStopBehindItDoesNotMoveButStillArrives) {
     EXPECT_FALSE(ship->isShipMoving);
     h->Step();
     EXPECT_EQ(ship->transform()->position(), Vec3(25, -0.3f, 0)) << "snapped to its destination";
+}
+
+TEST_F(LevelFlowTest, EachLandingKindShowsItsOwnAreaAndAnUnknownKindKeepsTheLastOne) {
+    content.extraObjects = nlohmann::json::parse(R"([
+      {"name": "EnemyArea", "active": false, "children": [{"name": "Deck"}]},
+      {"name": "CarpetArea", "active": false, "children": [{"name": "Rug"}]}])");
+    content.gameControllerExtra = R"(, "enemyShipObj": "EnemyArea", "carpetObj": "CarpetArea")";
+    struct Case { nlohmann::json kind; const char* area; };
+    const Case cases[] = {{"RomanianPillar", "Pillar"}, {"EnemyShip", "EnemyArea"}, {"Carpet", "CarpetArea"},
+                          {"Iceland", "Island"}, {9, "Island"}, {"EnemyShip", "EnemyArea"}, {-1, "EnemyArea"}};
+    int level = 1;
+    for (const Case& c : cases) {
+        content.levels[level] = {{"landType", c.kind}, {"potRotationSpeed", 1}};
+        ++level;
+    }
+    Start();
+    eng::GameObject* areas[] = {gc()->icelandObj.get(), gc()->pillarObj.get(), gc()->enemyShipObj.get(),
+                                gc()->carpetObj.get()};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ASSERT_TRUE(RunUntilReady()) << "level " << i + 1;
+        eng::GameObject* expected = areas[0];
+        for (eng::GameObject* a : areas)
+            if (a->name() == c.area) expected = a;
+        EXPECT_EQ(gc()->landingAreaObj.get(), expected) << "kind " << c.kind.dump();
+        for (eng::GameObject* a : areas)
+            EXPECT_EQ(a->activeSelf(), a == expected) << "kind " << c.kind.dump() << ": " << a->name();
+        Land();
+        ASSERT_TRUE(h->StepUntil([&] { return events->islandReach == int(i) + 1; }, 10));
+    }
+}
+
+TEST_F(LevelFlowTest, ShowingAnAreaAgainPutsItsFirstChildBackAtItsOrigin) {
+    Start();
+    ASSERT_TRUE(RunUntilReady());
+    eng::Transform* area = gc()->landingAreaObj->transform();
+    eng::Transform* first = area->GetChild(0);
+    first->SetLocalPosition({3, -2, 0});  // where a sinking or drifting animation left it
+    Land();
+    ASSERT_TRUE(h->StepUntil([&] { return events->islandReach == 1; }, 10));
+    EXPECT_EQ(first->localPosition(), Vec3(3, -2, 0)) << "untouched until the ship reaches its next stop";
+    ASSERT_TRUE(h->StepUntil([&] { return events->destination == 2; }, 10));
+    EXPECT_EQ(first->localPosition(), Vec3(0, 0, 0));
+}
+
+TEST_F(LevelFlowTest, EveryHazardIsPlacedWhereTheLevelSays) {
+    content.levels[1] = {{"distance", 20}, {"allowBird", true},  {"allowShark", true}, {"allowOctopus", true},
+                         {"allowJumpShark", true}, {"jumpSharkCount", 2}};
+    content.levels[2] = {{"distance", 14}, {"allowAttackBird", true}};
+    Start();
+    ASSERT_TRUE(h->StepUntil([&] { return events->destination == 1; }, 10));
+    eng::Transform* cam = eng::Camera::main()->transform();
+    struct Expect { const char* name; eng::Transform* parent; Vec3 at; };
+    const Expect expected[] = {{"Birds", cam, {0, 0, 0}},           {"Shark", gc()->transform(), {0, -10, 0}},
+                               {"Octopus", cam, {0, 0, 0}},         {"JumpShark", gc()->transform(), {25 + 20 - 5.5f, 0, 0}},
+                               {"JumpShark", gc()->transform(), {25 + 6.5f, 0, 0}}};
+    EXPECT_EQ(gc()->hazardsCreated(), 5);
+    std::vector<eng::Transform*> placed;
+    for (eng::Transform* parent : {cam, gc()->transform()})
+        for (eng::Transform* t : parent->children()) placed.push_back(t);
+    for (const Expect& e : expected) {
+        auto it = std::find_if(placed.begin(), placed.end(), [&](eng::Transform* t) {
+            return t->gameObject()->name().starts_with(e.name) && t->parent() == e.parent &&
+                   (t->position() - e.at).magnitude() < 1e-4f;
+        });
+        ASSERT_NE(it, placed.end()) << e.name << " at " << e.at.x << ", " << e.at.y;
+        EXPECT_EQ((*it)->rotation(), 0.f) << e.name;
+        placed.erase(it);
+    }
+    Land();
+    ASSERT_TRUE(h->StepUntil([&] { return events->destination == 2; }, 15));
+    EXPECT_EQ(gc()->hazardsCreated(), 1) << "an attacking-bird level has its bird spawner too";
+}
+
+TEST_F(LevelFlowTest, ALevelCompletionIsStoredBeforeItIsAnnouncedAndCountedAfter) {
+    Start();
+    gm()->maxGameCount = 1000;
+    ASSERT_TRUE(RunUntilReady());
+    gm()->checkpointCount = 2;
+    gc()->isCheckpointFlag = true;
+    int playsBefore = gm()->gameCount;
+    struct Seen { bool flag = false; int checkpoint = -1, flags = -1, plays = -1; } seen;
+    GameController::OnLevelComplete += {&seen, 1, [&] {
+        seen.flag = DataManager::RetrieveLevelCompleteFlag(1);
+        seen.checkpoint = DataManager::RetrieveCheckpointLevel();
+        seen.flags = DataManager::RetriveCheckPointCount();
+        seen.plays = gm()->gameCount;
+    }};
+    Land();
+    GameController::OnLevelComplete -= {&seen, 1, nullptr};
+    EXPECT_TRUE(seen.flag) << "the level's completion flag is stored before the announcement";
+    EXPECT_EQ(seen.checkpoint, 1);
+    EXPECT_EQ(seen.flags, 1) << "and the planted flag already paid for";
+    EXPECT_EQ(seen.plays, playsBefore) << "the finished play is counted after the announcement";
+    EXPECT_EQ(gm()->gameCount, playsBefore + 1);
+}
+
+TEST_F(LevelFlowTest, TheOneSecondWaitsRunOnRealTimeWhateverTheGameSpeed) {
+    for (float speed : {0.25f, 3.f}) {
+        Start([](eng::KeyValueStore& s) { s.SetInt("LevelCheckPoint", 35); });
+        eng::Time::SetTimeScale(speed);
+        gc()->GameOver();
+        h->Step(54);  // 0.9 s
+        EXPECT_EQ(events->gameOver, 0) << "speed " << speed;
+        h->Step(8);
+        EXPECT_EQ(events->gameOver, 1) << "speed " << speed << ": after one second of real time";
+        // The last level's completion opens the menu one second after the ship reaches the character.
+        TearDown();
+        Start([](eng::KeyValueStore& s) { s.SetInt("LevelCheckPoint", 35); });
+        eng::Time::SetTimeScale(speed);
+        ASSERT_TRUE(RunUntilReady());
+        Land();
+        ASSERT_TRUE(h->StepUntil([&] { return events->islandReach == 1; }, 15));
+        h->Step(54);
+        EXPECT_FALSE(h->world().quitRequested()) << "speed " << speed;
+        h->Step(8);
+        EXPECT_TRUE(h->world().quitRequested()) << "speed " << speed;
+        EXPECT_EQ(gm()->gameState, GameState::Completed);
+        eng::Time::SetTimeScale(1);
+        TearDown();
+    }
+}
+
+TEST_F(LevelFlowTest, AnInstanceMadeOnDemandGoesWithItsScene) {
+    Start();
+    content.dir.Write("scenes/Empty.json", R"({"objects": [{"name": "Nothing"}]})");
+    h->world().scenes().LoadScene("Empty");
+    h->Step();
+    ASSERT_EQ(h->world().FindObjectOfType<GameController>(), nullptr);
+    eng::Ref<GameController> made = GameController::Instance();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(h->log().Contains("[Singleton] An instance of GameController"));
+    h->world().scenes().LoadScene("game");
+    h->Step();
+    EXPECT_FALSE(made) << "it lives and dies with the scene it was made in";
+    EXPECT_EQ(h->world().FindObjectsOfType<GameController>().size(), 1u);
+    EXPECT_EQ(GameController::Instance()->gameObject()->name(), "GameController") << "the play scene's own";
+}
+
+TEST_F(LevelFlowTest, TheEnginesLowMemoryNoticeUnloadsUnusedAssets) {
+    Start();
+    eng::Resources::Load<Level>("Levels/Level20");  // loaded and let go at once
+    size_t cached = eng::Resources::cachedCount();
+    eng::Application::lowMemory().Raise();
+    EXPECT_LT(eng::Resources::cachedCount(), cached);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "platform/Random.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "landing/ShipController.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Drawable.h"
 #include "support/PlayScene.h"
 
 namespace {
@@ -81,6 +85,102 @@ TEST(Island, ALevelCompletionFreezesTheEffect) {
     EXPECT_FALSE(animator->enabled());
     EXPECT_FALSE(animator->GetBool("AllowMove"));
     EXPECT_EQ(island->transform()->position(), at) << "it stays where the animation left it";
+}
+
+TEST(Island, IsShownOnlyWhenTheShipArrivesAtItsStop) {
+    testing_support::PlayScene play;
+    eng::GameObject* area = play.gc()->icelandObj.get();
+    eng::GameObject* island = play.world().FindObjectOfType<IcelandController>(true)->gameObject();
+    bool arrived = false;
+    ShipController::DestinationReach += {&arrived, 1, [&] { arrived = true; }};
+    int frames = 0, shownEarly = 0, liveColliders = 0;
+    play.h().StepUntil([&] {
+        if (arrived) return true;
+        ++frames;
+        shownEarly += area->activeInHierarchy();
+        for (auto* c : island->GetComponentsInChildren<eng::Collider2D>(true)) liveColliders += c->isActiveAndEnabled();
+        return false;
+    }, 10);
+    ShipController::DestinationReach -= {&arrived, 1, nullptr};
+    ASSERT_TRUE(arrived);
+    EXPECT_GT(frames, 100);
+    EXPECT_EQ(shownEarly, 0) << "no landing area stands under the ship during the first leg";
+    EXPECT_EQ(liveColliders, 0);
+    EXPECT_TRUE(area->activeInHierarchy());
+    EXPECT_EQ(area->transform()->position(), play.gc()->levelDetail->landingPos);
+}
+
+TEST(Island, TheSinkClipTellsTheIslandWhenItIsUnderAndWhenItIsUpAgain) {
+    testing_support::PlayScene play(StartAt(6));  // "First Tide": sinks at half speed
+    ASSERT_TRUE(play.RunUntilReady());
+    IcelandController* island = Island(play);
+    ASSERT_TRUE(island->sinking());
+    eng::Transform* animated = island->transform()->parent();
+    // The clip (4 s, played at 0.5) is at its lowest from 2.0 to 2.6 s of clip time.
+    std::vector<std::pair<bool, float>> changes;  // (submerged, height of the animated node)
+    bool was = island->submerged();
+    play.h().StepUntil([&] {
+        if (island->submerged() != was) {
+            was = island->submerged();
+            changes.push_back({was, animated->localPosition().y});
+        }
+        return changes.size() == 4;
+    }, 17);
+    ASSERT_EQ(changes.size(), 4u) << "down and up twice in two cycles";
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(changes[i].first, i % 2 == 0) << i;
+        EXPECT_NEAR(changes[i].second, i % 2 == 0 ? -1.5f : 0.f, 0.05f) << i;
+    }
+}
+
+// Sorting key of a renderer: layer, then order.
+std::pair<int, int> Key(const eng::Drawable* d) { return {d->sortingLayerIndex(), d->sortingOrder}; }
+
+TEST(Island, ItsArtSinksWholeAndIsDrawnInFrontOfTheShipAndBehindWhatLandsOnIt) {
+    testing_support::PlayScene play(StartAt(6));
+    ASSERT_TRUE(play.RunUntilReady());
+    IcelandController* island = Island(play);
+    eng::GameObject* animated = island->transform()->parent()->gameObject();
+    auto parts = animated->GetComponentsInChildren<eng::SpriteRenderer>(true);
+    ASSERT_GE(parts.size(), 4u);
+    std::vector<float> rest;
+    for (auto* r : parts) rest.push_back(r->transform()->position().y);
+    play.h().StepUntil([&] { return animated->transform()->localPosition().y < -1; }, 5);
+    float sunk = animated->transform()->localPosition().y;
+    ASSERT_LT(sunk, -1);
+    for (size_t i = 0; i < parts.size(); ++i)
+        EXPECT_NEAR(parts[i]->transform()->position().y, rest[i] + sunk, 1e-3)
+            << parts[i]->gameObject()->path() << " sinks with the island";
+    // Above the waterline the island is drawn; below it only what is seen through the water.
+    for (auto* r : parts) {
+        std::string name = r->gameObject()->name();
+        auto expected = name == "Island" || name == "Flag" ? eng::SpriteMaskInteraction::VisibleOutsideMask
+                                                          : eng::SpriteMaskInteraction::VisibleInsideMask;
+        EXPECT_EQ(r->maskInteraction, expected) << r->gameObject()->path();
+    }
+    std::pair<int, int> lowestIsland = Key(parts[0]);
+    for (auto* r : parts) lowestIsland = std::min(lowestIsland, Key(r));
+    // The ship sails behind the island to pick a character up. (The flight preview stays on
+    // top of everything, and the stretched strings show only while the ship stands still.)
+    eng::GameObject* ship = play.world().Find("Ship");
+    eng::GameObject* preview = play.world().Find("Ship/Slingshot/Trajectory");
+    int shipParts = 0;
+    for (auto* d : ship->GetComponentsInChildren<eng::SpriteRenderer>(true)) {
+        if (d->gameObject()->GetComponentInParent<Pirate>() || d->transform()->IsChildOf(preview->transform())) continue;
+        EXPECT_LT(Key(d), lowestIsland) << d->gameObject()->path();
+        ++shipParts;
+    }
+    EXPECT_GE(shipParts, 8);
+    // A character that comes down on the island is drawn in front of it.
+    std::pair<int, int> highestIsland = Key(parts[0]);
+    for (auto* r : parts) highestIsland = std::max(highestIsland, Key(r));
+    eng::GameObject* rider =
+        eng::Instantiate(play.world().LoadTemplate("prefabs/Pirates/Pirate2"), island->transform()->position() + eng::Vec3{0.3f, 1, 0},
+                         0, nullptr);
+    rider->GetComponent<eng::Rigidbody2D>()->SetBodyType(eng::RigidbodyType2D::Dynamic);
+    ASSERT_TRUE(play.h().StepUntil([&] { return LandingController::pirateObj.get() == rider; }, 3));
+    for (auto* r : rider->GetComponentsInChildren<eng::SpriteRenderer>(true))
+        EXPECT_GT(Key(r), highestIsland) << r->gameObject()->path();
 }
 
 }  // namespace

@@ -104,4 +104,34 @@ TEST(HUDPanel, BannersFadeByFrames) {
     EXPECT_FLOAT_EQ(hud->gameCompleteGroup->alpha, 41 * 0.025f);
 }
 
+TEST(HUDPanel, TheFirstStopOfAPlaySceneShowsNoLevelCompleteBanner) {
+    testing_support::PlayScene play;
+    auto* hud = Hud(play);
+    float brightest = 0;
+    ASSERT_TRUE(play.h().StepUntil([&] {
+        brightest = std::max(brightest, hud->gameCompleteGroup->alpha);
+        return play.gm()->isGameRunning;
+    }, 20));
+    EXPECT_EQ(brightest, 0.f) << "no level has been completed yet";
+}
+
+TEST(HUDPanel, AFadeStartsFromTheOpacityTheGroupHas) {
+    testing_support::PlayScene play;
+    auto* hud = Hud(play);
+    ASSERT_TRUE(play.RunUntilReady());
+    // The first step of a fade is applied in the call: 0.05 down, or 0.025 up.
+    for (float from : {0.5f, 0.f, 1.f}) {
+        hud->gameCompleteGroup->SetAlpha(from);
+        hud->HideLevelText();  // fades the level-complete banner out
+        EXPECT_FLOAT_EQ(hud->gameCompleteGroup->alpha, from - 0.05f) << "out from " << from;
+        play.h().Step(45);
+        EXPECT_LE(hud->gameCompleteGroup->alpha, 0.f) << "out from " << from;
+        hud->nextGroup->SetAlpha(from);
+        hud->ShowLevelText();  // fades the next-level banner in
+        EXPECT_FLOAT_EQ(hud->nextGroup->alpha, from + 0.025f) << "in from " << from;
+        play.h().Step(45);
+        EXPECT_GE(hud->nextGroup->alpha, 1.f) << "in from " << from;
+    }
+}
+
 }  // namespace

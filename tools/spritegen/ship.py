@@ -234,11 +234,16 @@ def aim_arrow():
 
 
 def preview_dot():
-    w, h = 16, 16
-    defs = [lin("gem", [(0, "#d6fbff"), (0.5, "#4fdcf2"), (1, "#1f8fd0")], 0, 0, 0, 1)]
-    s = [path("M1 8 L8 2 L15 8 L8 14 Z", fill="url(#gem)", stroke="#1d5f96", stroke_width=1.2, stroke_linejoin="round"),
-         path("M4 8 L8 4.5 L9.5 6.5 Z", fill="#ffffff", opacity=0.9),
-         circle(11.5, 5, 1.1, fill="#ffffff", opacity=0.9)]
+    # Read over sky, sea, hull, sails and palms alike: a pale jewel (bright against dark ground)
+    # in a dark ink outline (dark against bright ground) with a soft light halo, large enough to
+    # see on a phone. The long axis is x, so it turns along the flight.
+    w, h = 52, 38
+    gem = "M5 19 L26 5 L47 19 L26 33 Z"
+    defs = [lin("gem", [(0, "#ffffff"), (0.55, "#fff3c0"), (1, "#ffd25a")], 0, 0, 0, 1)]
+    s = [path(gem, fill="none", stroke="#ffffff", stroke_width=9, stroke_linejoin="round", opacity=0.45),
+         path(gem, fill="url(#gem)", stroke=INK, stroke_width=4.5, stroke_linejoin="round"),
+         path("M12.5 19 L26 10 L29 14 Z", fill="#ffffff", opacity=0.95),
+         path("M26 28 L39.5 19 L36 19 L26 25 Z", fill="#e89a1c", opacity=0.6)]
     write("ship", "preview_dot", svg(w, h, s, defs))
 
 
