@@ -17,13 +17,15 @@ void LandingController::Visit(eng::FieldVisitor& v) {
     v("flagRenderer", flagRenderer);
 }
 
-void LandingController::Awake() {
+// Checked at load: the area starts hidden and wakes only when the ship first arrives.
+void LandingController::Validate() {
     if (!eng::RequireRefs(*this, {"flags", "flagRenderer"})) return;
-    if (flags.size() != kFlagCount) {
+    if (flags.size() != kFlagCount)
         eng::LoadFailed(*this, "flags", eng::Format("needs {0} sprites, one per flag kind (pirate, dovrel, checkpoint); it has {1}",
                                                     kFlagCount, flags.size()));
-        return;
-    }
+}
+
+void LandingController::Awake() {
     myRenderer = GetComponent<eng::SpriteRenderer>();
     eng::GameObject* parent = gameObject()->parentObject();
     myAnimator = parent ? parent->GetComponent<eng::Animator>() : nullptr;

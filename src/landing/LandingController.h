@@ -34,6 +34,7 @@ public:
     static constexpr size_t kFlagCount = 3;
 
     void Visit(eng::FieldVisitor& v) override;
+    void Validate() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -41,6 +41,12 @@ public:
     /// Fields a scene or template may set; the base lists `enabled`.
     virtual void Visit(FieldVisitor& v);
 
+    /// Called once when the scene that holds the component has been built, before anything
+    /// wakes, whether the object starts active or not: the place to refuse missing fields with
+    /// LoadFailed (RequireRefs.h). Objects that wake later would otherwise be checked only when
+    /// play reaches them.
+    virtual void Validate() {}
+
     // Lifecycle, called by the engine only.
     virtual void Awake() {}
     virtual void OnEnable() {}

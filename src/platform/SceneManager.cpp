@@ -22,6 +22,15 @@ bool SceneManager::SceneExists(const std::string& name) const {
     return std::filesystem::exists(world_.assetsRoot() + "/" + ScenePath(name), ec);
 }
 
+namespace {
+
+void ValidateTree(GameObject& go) {
+    for (const auto& c : go.components()) c->Validate();
+    for (Transform* child : go.transform()->children()) ValidateTree(*child->gameObject());
+}
+
+}  // namespace
+
 bool SceneManager::Switch(const std::string& name, const Json& doc) {
     std::vector<GameObject*> roots;
     try {
@@ -34,6 +43,7 @@ bool SceneManager::Switch(const std::string& name, const Json& doc) {
     std::set<GameObject*> fresh(roots.begin(), roots.end());
     world_.DestroyForSceneChange(fresh);
     active_ = name;
+    for (GameObject* root : roots) ValidateTree(*root);
     world_.FinishLoading(roots);
     sceneLoaded.Raise(name);
     return true;
