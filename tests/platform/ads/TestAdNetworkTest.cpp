@@ -142,6 +142,9 @@ TEST(AdSettingsFile, TheShippedFileIsClean) {
 }
 
 TEST(AdConfigure, OverridesTheFileForNewNetworksUntilCleared) {
+    struct ClearAtEnd {
+        ~ClearAtEnd() { Configure(""); }
+    } clear;  // the setting is process-wide: a failed check must not leave it to later tests
     ASSERT_EQ(Configure("fill=0.3,countdown=9"), "");
     {
         testing_support::Harness h;
