@@ -298,3 +298,24 @@ TEST_F(AdsTest, UpdateAdDataOnlyChangesTheSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdMobAdsControllerTemplate, TheShippedTemplateMakesOneThatOutlivesItsScene) {
+    testing_support::Harness h;
+    GameObject* prefab = h.world().LoadTemplate("prefabs/AdMobAdsController");
+    ASSERT_NE(prefab, nullptr);
+    GameObject* go = h.world().Instantiate(prefab);
+    h.Step();
+    auto* ads = go->GetComponent<AdMobAdsController>();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_TRUE(ads->_dontDestroyOnLoad);
+    EXPECT_EQ(AdvertisingPort::current(), ads);
+    EXPECT_TRUE(IsUnitIdForm(ads->AdId));
+    EXPECT_TRUE(IsUnitIdForm(ads->RewardId));
+    ASSERT_TRUE(h.Load("game"));
+    h.Step();
+    EXPECT_EQ(AdMobAdsController::Instance(), ads) << "kept across the scene load";
+}
+
+}  // namespace
