@@ -19,6 +19,7 @@
 #include "launch/Pirate.h"
 #include "launch/PlayerBot.h"
 #include "launch/SlingshootController.h"
+#include "services/AdMobAdsController.h"
 #include "ui/HUDPanelController.h"
 #include "ui/SaveNotice.h"
 
@@ -27,6 +28,7 @@ void RegisterGameTypes() {
     RegisterComponent<GameManager>("GameManager");
     RegisterComponent<GameController>("GameController");
     RegisterComponent<Tovarn::EventManager>("EventManager");
+    RegisterComponent<AdMobAdsController>("AdMobAdsController");
     RegisterComponent<AnimationEventController>("AnimationEventController")
         .Method("InvokeAnimationCompleteEvent", &AnimationEventController::InvokeAnimationCompleteEvent);
     RegisterComponent<ShipController>("ShipController");
