@@ -19,12 +19,14 @@
 #include "launch/Pirate.h"
 #include "launch/PlayerBot.h"
 #include "launch/SlingshootController.h"
+#include "services/DatabaseManager.h"
 #include "ui/HUDPanelController.h"
 
 void RegisterGameTypes() {
     using eng::RegisterComponent;
     RegisterComponent<GameManager>("GameManager");
     RegisterComponent<GameController>("GameController");
+    RegisterComponent<DatabaseManager>("DatabaseManager");
     RegisterComponent<Tovarn::EventManager>("EventManager");
     RegisterComponent<AnimationEventController>("AnimationEventController")
         .Method("InvokeAnimationCompleteEvent", &AnimationEventController::InvokeAnimationCompleteEvent);
