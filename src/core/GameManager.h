@@ -19,7 +19,7 @@ public:
     int gameCount = 0;
     std::vector<int> currentCharacters;
     int JumperLevel = -1;
-    bool AllowOnPlay = false;
+    bool AllowOnPlay = true;
     int maxGameCount = 0;
     bool isRewardRevive = false;
 

@@ -20,6 +20,7 @@
 #include "launch/PlayerBot.h"
 #include "launch/SlingshootController.h"
 #include "services/AdMobAdsController.h"
+#include "services/DatabaseManager.h"
 #include "ui/HUDPanelController.h"
 #include "ui/SaveNotice.h"
 
@@ -27,6 +28,7 @@ void RegisterGameTypes() {
     using eng::RegisterComponent;
     RegisterComponent<GameManager>("GameManager");
     RegisterComponent<GameController>("GameController");
+    RegisterComponent<DatabaseManager>("DatabaseManager");
     RegisterComponent<Tovarn::EventManager>("EventManager");
     RegisterComponent<AdMobAdsController>("AdMobAdsController");
     RegisterComponent<AnimationEventController>("AnimationEventController")
