@@ -345,6 +345,11 @@ int Window::drawableHeight() const {
     return h;
 }
 
-void Window::Present() { SDL_GL_SwapWindow(window_); }
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
+    // An offscreen surface's swap shows nothing and so never waits for the drawing: without
+    // finishing each frame, frames queue up in the driver by the hundred.
+    if (offscreen_) glFinish();
+}
 
 }  // namespace eng
