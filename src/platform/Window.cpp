@@ -76,9 +76,10 @@ bool GlxSurfaceSize(int& w, int& h) {
     using CurrentDisplay = void* (*)();
     using CurrentDrawable = unsigned long (*)();
     using QueryDrawable = void (*)(void*, unsigned long, int, unsigned int*);
-    static auto display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
-    static auto drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
-    static auto query = reinterpret_cast<QueryDrawable>(SDL_GL_GetProcAddress("glXQueryDrawable"));
+    // Looked up each time: SDL unloads the GL library with its last window.
+    auto display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    auto query = reinterpret_cast<QueryDrawable>(SDL_GL_GetProcAddress("glXQueryDrawable"));
     if (!display || !drawable || !query) return false;
     void* dpy = display();
     unsigned long surface = drawable();
@@ -256,8 +257,7 @@ void Window::SetFullscreen(bool on) {
     if (on) {
         SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
         SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        if (!SurfaceSettles()) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 || !SurfaceSettles()) {
             SDL_SetWindowFullscreen(window_, 0);
             SDL_Rect display{0, 0, 0, 0};
             if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
