@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "core/GameManager.h"
 #include "core/GameTypes.h"
 #include "launch/PlayerBot.h"
 #include "platform/Debug.h"
@@ -17,6 +19,7 @@
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "platform/World.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -38,14 +41,35 @@ std::string DataDir(const Options& o) {
 
 const char* kDefaultScene = "game";
 
-// Returns false when a screenshot was asked for and could not be written.
-bool RunFrames(eng::World& world, const Options& o, eng::Window* window, bool paceToRealTime) {
+// The scene and the interface are fitted from 5:4 tablets to 19.5:9 phones (the camera's
+// aspect classes and the HUD's layout); outside that the game area gets bars.
+constexpr float kNarrowestAspect = 5.f / 4.f;
+constexpr float kWidestAspect = 19.5f / 9.f;
+
+struct RunResult {
+    bool shotOk = true;
+    bool closedByUser = false;
+};
+
+// Paces a window (and a headless run standing in for one) to the display, unless --fps 0.
+std::optional<eng::FramePacer> MakePacer(const Options& o, eng::Window* window, bool paceHeadless) {
+    if (window) return eng::FramePacer(window->refreshRate(), o.fpsCap, window->vsyncRequested());
+    if (paceHeadless) return eng::FramePacer(0, o.fpsCap, false);
+    return std::nullopt;
+}
+
+RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, std::optional<eng::FramePacer> pacer) {
     using Clock = std::chrono::steady_clock;
+    RunResult result;
     float fixedDt = o.dt > 0 ? o.dt : (window ? 0.f : 1.f / 60.f);
     auto last = Clock::now();
+    auto frameStart = last;
     bool shotTaken = false, shotTried = false;
     for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        if (window && !window->PumpEvents()) world.RequestQuit(0);
+        if (window && !window->PumpEvents()) {
+            result.closedByUser = !world.quitRequested();
+            world.RequestQuit(0);
+        }
         if (world.quitRequested()) break;
         auto now = Clock::now();
         float measured = std::chrono::duration<float>(now - last).count();
@@ -61,15 +85,27 @@ bool RunFrames(eng::World& world, const Options& o, eng::Window* window, bool pa
             if (!shotTaken) std::fprintf(stderr, "slingahoy: no screenshot: %s\n", error.c_str());
         }
         if (window) window->Present();
-        if (paceToRealTime && !window) std::this_thread::sleep_until(now + std::chrono::microseconds(int(dt * 1e6f)));
         if (world.quitRequested()) break;
+        if (pacer) {
+            double busy = std::chrono::duration<double>(Clock::now() - frameStart).count();
+            double wait = pacer->WaitAfter(busy);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            frameStart = Clock::now();
+        }
     }
     if (!o.screenshot.empty() && !shotTaken) {
         if (!window) std::fprintf(stderr, "slingahoy: no screenshot: there is no window to draw in\n");
         else if (!shotTried) std::fprintf(stderr, "slingahoy: no screenshot: the window closed before the last frame\n");
-        return false;
+        result.shotOk = false;
     }
-    return true;
+    return result;
+}
+
+// The game quit by itself with every level played, before the level --until-level waits for.
+bool GameEndedBeforeTarget(const Options& o, const RunResult& run, eng::World& world) {
+    if (o.untilLevel <= 0 || run.closedByUser || !world.quitRequested() || world.exitCode() != 0) return false;
+    GameManager* gm = world.FindObjectOfType<GameManager>(true);
+    return gm && gm->gameState == GameState::Completed;
 }
 
 }  // namespace
@@ -87,8 +123,15 @@ std::string FindAssetsDir(const Options& options, const char* argv0) {
 }
 
 int RunProgram(const Options& o) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!o.assetsDir.empty() && !fs::is_directory(o.assetsDir, ec)) {
+        std::fprintf(stderr, "slingahoy: the content folder %s (--assets) %s\n", o.assetsDir.c_str(),
+                     fs::exists(o.assetsDir, ec) ? "is not a folder" : "does not exist");
+        return 1;
+    }
     if (!o.logFile.empty() && !eng::Debug::SetLogFile(o.logFile)) {
-        std::fprintf(stderr, "slingahoy: cannot write the log file %s\n", o.logFile.c_str());
+        std::fprintf(stderr, "slingahoy: cannot write the log file %s (--log)\n", o.logFile.c_str());
         return 1;
     }
     eng::RegisterEngineTypes();
@@ -96,23 +139,27 @@ int RunProgram(const Options& o) {
     if (o.rasterScale > 0) eng::Sprite::SetDefaultRasterScale(o.rasterScale);
 
     std::unique_ptr<eng::Window> window;
-    bool paced = false;
+    bool paceHeadless = false;
     if (!o.headless) {
         std::string error;
-        window = eng::Window::Open("Sling Ahoy", o.width, o.height, error);
+        window = eng::Window::Open("Sling Ahoy", o.width, o.height, error, eng::GLContextKind::Auto,
+                                   o.offscreen ? eng::OffscreenDrivers::Allow : eng::OffscreenDrivers::Refuse);
         if (!window) {
             std::fprintf(stderr,
                          "slingahoy: no display is available (%s); running headless instead. "
-                         "Pass --headless to choose that yourself.\n",
-                         error.c_str());
-            paced = o.frames < 0;
+                         "Pass --headless to choose that yourself%s.\n",
+                         error.c_str(), o.offscreen ? "" : ", or --offscreen to draw unseen");
+            // It stands in for a window someone waits on: keep it to real time.
+            paceHeadless = o.frames < 0;
         }
     }
     if (window) {
+        window->SetAspectRange(kNarrowestAspect, kWidestAspect);
         window->SetAspect(o.aspect);
     } else {
         // Cameras and the interface still convert coordinates against a virtual screen.
-        eng::GameArea area = eng::Letterbox::Fit(o.width, o.height, o.aspect);
+        eng::GameArea area = o.aspect > 0 ? eng::Letterbox::Fit(o.width, o.height, o.aspect)
+                                          : eng::Letterbox::FitWithin(o.width, o.height, kNarrowestAspect, kWidestAspect);
         eng::Screen::SetSize(area.width, area.height);
         eng::Screen::SetOffset(0, 0);
     }
@@ -142,9 +189,14 @@ int RunProgram(const Options& o) {
         bot->untilLevel = o.untilLevel;
         bot->SetEnabled(o.autoplay);  // without autoplay it only watches for the level to quit at
     }
-    bool shotOk = RunFrames(world, o, window.get(), paced);
+    RunResult run = RunFrames(world, o, window.get(), MakePacer(o, window.get(), paceHeadless));
     world.store().Flush();
     if (!world.fatalMessage().empty()) std::fprintf(stderr, "slingahoy: %s\n", world.fatalMessage().c_str());
-    if (world.exitCode() == 0 && !shotOk) return 1;
+    if (GameEndedBeforeTarget(o, run, world)) {
+        eng::Debug::Log(eng::Format("Autoplay: the game ended past the last level before level {0} was completed",
+                                    o.untilLevel));
+        return 3;
+    }
+    if (world.exitCode() == 0 && !run.shotOk) return 1;
     return world.exitCode();
 }

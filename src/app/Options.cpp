@@ -37,6 +37,10 @@ bool ParseAspect(const std::string& s, float& aspect) {
     // Framings from 1:4 to 4:1 are plausible screens; beyond that is a typing error.
     return aspect >= 0.25f && aspect <= 4.f;
 }
+// A scene is found by name inside the content folder; a path could reach any file on the disk.
+bool IsSceneName(const std::string& s) {
+    return !s.empty() && s.find_first_of("/\\") == std::string::npos && s.find("..") == std::string::npos;
+}
 }  // namespace
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -62,14 +66,26 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.frames = n;
         } else if (a == "--dt") {
             if (!value(v) || !ParseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1) { if (error.empty()) error = "--dt needs seconds per frame, above 0 and at most 1"; return std::nullopt; }
+        } else if (a == "--offscreen") {
+            o.offscreen = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
+            if (!IsSceneName(o.scene)) {
+                error = "--scene needs the name of a scene in the content's scenes folder, such as game or Demo, "
+                        "not a path (got \"" + o.scene + "\")";
+                return std::nullopt;
+            }
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return std::nullopt;
+            if (o.assetsDir.empty()) { error = "--assets needs a folder"; return std::nullopt; }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
+            if (o.dataDir.empty()) { error = "--data-dir needs a folder"; return std::nullopt; }
         } else if (a == "--log") {
             if (!value(o.logFile)) return std::nullopt;
+            if (o.logFile.empty()) { error = "--log needs a file name"; return std::nullopt; }
+        } else if (a == "--fps") {
+            if (!value(v) || !ParseFloat(v, o.fpsCap) || o.fpsCap < 0 || o.fpsCap > 1000) { if (error.empty()) error = "--fps needs frames per second from 0 (no cap) to 1000"; return std::nullopt; }
         } else if (a == "--seed") {
             long long n;
             if (!value(v) || !ParseInt(v, n) || n < 0) { if (error.empty()) error = "--seed needs a whole number"; return std::nullopt; }
@@ -101,31 +117,39 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             return std::nullopt;
         }
     }
+    if (o.headless && o.offscreen) {
+        error = "--headless draws nothing and --offscreen draws unseen: choose one";
+        return std::nullopt;
+    }
     return o;
 }
 
 std::string Options::Usage() {
     return "usage: slingahoy [options]\n"
            "  --headless        no window, no drawing, silent sound\n"
+           "  --offscreen       draw unseen with SDL's offscreen video driver (for --screenshot\n"
+           "                    without a display); without it that driver counts as no display\n"
            "  --frames N        quit after N frames\n"
            "  --dt S            fixed frame step in seconds (headless default 1/60)\n"
-           "  --scene NAME      first scene (assets/scenes/NAME.json)\n"
+           "  --fps N           in a window, at most N frames a second; default: the display's\n"
+           "                    refresh rate (60 when unknown); --fps 0 lifts the cap\n"
+           "  --scene NAME      first scene (assets/scenes/NAME.json); a name, not a path\n"
            "  --assets DIR      content folder (default: the one shipped with the program)\n"
            "  --data-dir DIR    where saved progress lives (default: the per-user data folder)\n"
-           "  --log FILE        also write the log to FILE\n"
+           "  --log FILE        also write the log to FILE, started afresh on each run\n"
            "  --seed N          seed of the random generator\n"
            "  --size WxH        window (or virtual screen) size, default 1280x720\n"
            "  --aspect W:H      keep the game area at this aspect inside the window, with black\n"
-           "                    bars (phones 16:9, 2:1; tablets 4:3, 5:4, 3:2); default: the window's\n"
+           "                    bars (phones 16:9, 2:1; tablets 4:3, 5:4, 3:2); default: the window's,\n"
+           "                    kept from 5:4 to 19.5:9 (bars beyond that: the game is landscape)\n"
            "  --screenshot FILE write the last drawn frame as PNG (window mode; with --frames N,\n"
            "                    after frame N)\n"
            "  --raster-scale S  SVG sprites are rasterized at S times their size, default 2\n"
            "  --autoplay        a bot plays: it aims, drags and releases the slingshot\n"
            "  --autoplay-miss P the bot aims a fraction P of its throws into the sea\n"
            "  --until-level N   quit once level N is completed (exit code 3 if the game ends first)\n"
-           "  --autoplay        a bot plays: it aims, drags and releases the slingshot\n"
-           "  --autoplay-miss P the bot aims a fraction P of its throws into the sea\n"
-           "  --until-level N   quit once level N is completed (exit code 3 if the game ends first)\n"
            "  --help            this text\n"
+           "exit codes: 0 done, 1 bad command line or no screenshot, 2 content failed to load,\n"
+           "  3 the game ended before the --until-level level was completed\n"
            "keys: F11 toggles fullscreen; Escape is the back key\n";
 }

@@ -6,6 +6,7 @@
 
 struct Options {
     bool headless = false;
+    bool offscreen = false;         // draw with SDL's offscreen video driver (screenshots without a display)
     bool help = false;
     long long frames = -1;          // quit after this many frames (-1: run until asked to quit)
     float dt = 0;                   // fixed frame step; 0: headless 1/60, window: measured
@@ -19,6 +20,7 @@ struct Options {
     float aspect = 0;               // game area width / height inside the window; 0: the whole window
     std::string aspectText;         // as given, e.g. "4:3"
     std::string screenshot;         // PNG written after the last frame (window mode)
+    float fpsCap = -1;              // frames per second at most in a window; -1: the display's refresh rate, 0: no cap
     float rasterScale = 0;          // SVG raster scale; 0: the engine's default
     bool autoplay = false;          // a bot plays through the real input path
     float autoplayMiss = 0;         // fraction of the bot's throws aimed into the sea

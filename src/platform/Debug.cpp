@@ -12,6 +12,7 @@ struct LogState {
     std::vector<std::pair<int, Debug::Sink>> sinks;
     int nextId = 1;
     std::ofstream file;
+    std::string filePath;
     bool echo = true;
 };
 LogState& State() {
@@ -58,6 +59,12 @@ void Debug::Write(Level level, std::string_view line) {
     if (s.file.is_open()) {
         s.file << (level == Level::Error ? "ERROR: " : "") << text << '\n';
         s.file.flush();
+        if (!s.file) {
+            // A full disk must not stop the game; say once where the log no longer goes.
+            std::fprintf(stderr, "the log file %s cannot be written any more; the log goes on without it\n",
+                         s.filePath.c_str());
+            s.file.close();
+        }
     }
     for (auto& [id, sink] : s.sinks) sink(level, text);
 }
@@ -80,8 +87,11 @@ bool Debug::SetLogFile(const std::string& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
+    s.file.clear();
+    s.filePath = path;
     if (path.empty()) return true;
-    s.file.open(path, std::ios::app);
+    // Each run starts its log afresh, so the file shows only that run.
+    s.file.open(path, std::ios::out | std::ios::trunc);
     return s.file.is_open();
 }
 

@@ -44,7 +44,7 @@ public:
     /// Adds a sink; returns an id for RemoveSink. Sinks are called under the log's lock.
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
-    /// Also write every line to this file (appending); empty closes it. False if it cannot open.
+    /// Also write every line to this file, emptied first; empty closes it. False if it cannot open.
     static bool SetLogFile(const std::string& path);
     /// Standard error can be silenced (tests capture instead).
     static void SetEchoToStderr(bool on);

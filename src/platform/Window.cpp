@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Application.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
 
@@ -60,6 +64,36 @@ KeyCode MapKey(SDL_Keycode k) {
     }
 }
 
+bool IsOffscreenDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// SDL reports the size it asked the X server for; a display without a window manager never
+// grants a fullscreen request, so only the server's own answer tells.
+bool GlxSurfaceSize(int& w, int& h) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    using CurrentDisplay = void* (*)();
+    using CurrentDrawable = unsigned long (*)();
+    using QueryDrawable = void (*)(void*, unsigned long, int, unsigned int*);
+    // Looked up each time: SDL unloads the GL library with its last window.
+    auto display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    auto query = reinterpret_cast<QueryDrawable>(SDL_GL_GetProcAddress("glXQueryDrawable"));
+    if (!display || !drawable || !query) return false;
+    void* dpy = display();
+    unsigned long surface = drawable();
+    if (!dpy || !surface) return false;
+    constexpr int kGlxWidth = 0x801D, kGlxHeight = 0x801E;
+    unsigned int qw = 0, qh = 0;
+    query(dpy, surface, kGlxWidth, &qw);
+    query(dpy, surface, kGlxHeight, &qh);
+    if (qw == 0 || qh == 0) return false;
+    w = int(qw);
+    h = int(qh);
+    return true;
+}
+
 int MapButton(Uint8 b) {
     switch (b) {
         case SDL_BUTTON_LEFT: return 0;
@@ -72,7 +106,7 @@ int MapButton(Uint8 b) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error,
-                                     GLContextKind kind) {
+                                     GLContextKind kind, OffscreenDrivers offscreen) {
     // Set before video starts: a touch must not also arrive as a mouse click (the game would
     // see two presses), nor the mouse as a touch; the back key must reach the game.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -83,7 +117,14 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         error = SDL_GetError();
         return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsOffscreenDriver(driver) && offscreen == OffscreenDrivers::Refuse) {
+        error = std::string("only SDL's ") + driver + " video driver is available, which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
     auto w = std::unique_ptr<Window>(new Window());
+    w->offscreen_ = IsOffscreenDriver(driver);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -112,7 +153,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         return nullptr;
     }
     KeepGLDriversMapped();
-    SDL_GL_SetSwapInterval(1);
+    w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     Screen::SetNeverSleep(true);
     float dpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w->window_), &dpi, nullptr, nullptr) == 0 && dpi > 0)
@@ -133,8 +174,15 @@ void Window::SetAspect(float aspect) {
     UpdateGameArea();
 }
 
+void Window::SetAspectRange(float minAspect, float maxAspect) {
+    minAspect_ = minAspect;
+    maxAspect_ = maxAspect;
+    UpdateGameArea();
+}
+
 void Window::UpdateGameArea() {
-    area_ = Letterbox::Fit(drawableWidth(), drawableHeight(), aspect_);
+    area_ = aspect_ > 0 ? Letterbox::Fit(drawableWidth(), drawableHeight(), aspect_)
+                        : Letterbox::FitWithin(drawableWidth(), drawableHeight(), minAspect_, maxAspect_);
     Screen::SetSize(area_.width, area_.height);
     Screen::SetOffset(area_.x, area_.y);
 }
@@ -154,6 +202,10 @@ bool Window::PumpEvents() {
 bool Window::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: return false;
+        case SDL_APP_LOWMEMORY:
+            // Polled here, so the notice reaches the game on the main thread.
+            Application::lowMemory().Raise();
+            return true;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateGameArea();
@@ -201,11 +253,73 @@ bool Window::HandleEvent(const SDL_Event& e) {
 }
 
 void Window::SetFullscreen(bool on) {
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (on == fullscreen()) return;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 || !SurfaceSettles()) {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_Rect display{0, 0, 0, 0};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+                SDL_SetWindowBordered(window_, SDL_FALSE);
+                SDL_SetWindowPosition(window_, display.x, display.y);
+                SDL_SetWindowSize(window_, display.w, display.h);
+                borderless_ = true;
+            }
+            SurfaceSettles();
+        }
+    } else if (borderless_) {
+        borderless_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        SurfaceSettles();
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SurfaceSettles();
+    }
+    // Whatever was granted, SDL's sizes (which the drawing and the pointer use) follow the
+    // real surface.
+    int rw = 0, rh = 0;
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) && SystemDrawableSize(rw, rh) &&
+        (rw != drawableWidth() || rh != drawableHeight()))
+        SDL_SetWindowSize(window_, rw, rh);
+    // Some drivers (Mesa's software one) take the surface's new size at the next swap; without
+    // a swap here the first frame after the switch would draw at the old size.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
     UpdateGameArea();
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Window::SurfaceSettles() const {
+    for (int waited = 0;; waited += 10) {
+        SDL_PumpEvents();
+        int rw = 0, rh = 0;
+        if (!SystemDrawableSize(rw, rh)) return true;  // nothing to check against: trust SDL
+        if (rw == drawableWidth() && rh == drawableHeight()) return true;
+        if (waited >= 500) return false;
+        SDL_Delay(10);
+    }
+}
+
+bool Window::fullscreen() const {
+    return borderless_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool Window::SystemDrawableSize(int& w, int& h) const {
+    if (!context_ || SDL_GL_GetCurrentContext() != context_) return false;
+    return GlxSurfaceSize(w, h);
+}
+
+float Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return float(mode.refresh_rate);
+    return 0;
+}
 
 int Window::width() const {
     int w = 0, h = 0;
@@ -231,6 +345,11 @@ int Window::drawableHeight() const {
     return h;
 }
 
-void Window::Present() { SDL_GL_SwapWindow(window_); }
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
+    // An offscreen surface's swap shows nothing and so never waits for the drawing: without
+    // finishing each frame, frames queue up in the driver by the hundred.
+    if (offscreen_) glFinish();
+}
 
 }  // namespace eng

@@ -17,13 +17,18 @@ namespace eng {
 /// Which GL the window asks for: Auto tries ES 2.0 (what phones give) and then desktop GL 2.1.
 enum class GLContextKind { Auto, ES2, Desktop21 };
 
+/// SDL's offscreen and dummy video drivers show nothing. SDL falls back to them when there is no
+/// display, so unless they are asked for on purpose a window on them counts as no display.
+enum class OffscreenDrivers { Refuse, Allow };
+
 class Window {
 public:
     /// Opens a resizable, high-DPI aware window with a GL context and a stencil buffer, and
     /// turns the screen saver off; null (and `error`) when no display works. Screen gets the
     /// game area's size.
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height, std::string& error,
-                                        GLContextKind kind = GLContextKind::Auto);
+                                        GLContextKind kind = GLContextKind::Auto,
+                                        OffscreenDrivers offscreen = OffscreenDrivers::Refuse);
     ~Window();
     /// Whether this process has opened a GL context at some point (sanitizer builds skip the
     /// leak check at exit then: the software GL driver's threads crash the checker).
@@ -31,9 +36,13 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Width over height the game area keeps, with black bars around it; 0: the whole window.
+    /// Width over height the game area keeps, with black bars around it; 0: the whole window,
+    /// within the aspect range.
     void SetAspect(float aspect);
     float aspect() const { return aspect_; }
+    /// Without a fixed aspect, the narrowest and widest game area the content is made for: a
+    /// window outside that range gets bars. 0 leaves a side open.
+    void SetAspectRange(float minAspect, float maxAspect);
     /// Recomputes the game area from the drawable size and gives it to Screen.
     void UpdateGameArea();
     const GameArea& gameArea() const { return area_; }
@@ -45,8 +54,22 @@ public:
     /// A window point (SDL's, origin top left) in game-screen pixels.
     Vec2 WindowToScreen(Vec2 windowPoint) const;
 
+    /// Fullscreen at the desktop's size. Where the windowing system does not grant it (X11
+    /// without a window manager), a borderless window covers the display instead. On return
+    /// the drawable, the game area and the pointer conversion agree with the real surface.
     void SetFullscreen(bool on);
     bool fullscreen() const;
+    /// The GL surface's size as the windowing system has it (X11 with GLX); false where it
+    /// cannot be asked, and SDL's drawable size is then all there is.
+    bool SystemDrawableSize(int& width, int& height) const;
+
+    /// The display's refresh rate in Hz; 0 when it does not say.
+    float refreshRate() const;
+    /// Whether the swap interval was accepted. Whether swaps really wait is for FramePacer to
+    /// measure: software GL and some compositors accept it and return at once.
+    bool vsyncRequested() const { return vsync_; }
+    /// On SDL's offscreen driver (only when asked for): frames are drawn but shown nowhere.
+    bool offscreen() const { return offscreen_; }
 
     /// Window size in SDL's window units.
     int width() const;
@@ -61,10 +84,16 @@ public:
 
 private:
     Window() = default;
+    /// Waits briefly for the real surface to reach the size SDL reports; false if it does not.
+    bool SurfaceSettles() const;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool es_ = false;
-    float aspect_ = 0;
+    bool vsync_ = false;
+    bool offscreen_ = false;
+    bool borderless_ = false;  // fullscreen by a display-sized borderless window
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+    float aspect_ = 0, minAspect_ = 0, maxAspect_ = 0;
     GameArea area_;
 };
 

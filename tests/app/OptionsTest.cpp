@@ -14,6 +14,10 @@ struct ParseCase {
     std::string errorFragment;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    for (const std::string& a : c.args) *os << '"' << a << "\" ";
+}
+
 class OptionParsing : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(OptionParsing, AspectAndScreenshotOptions) {
@@ -39,7 +43,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{{"--screenshot"}, false, 0, "needs a value"},
                       ParseCase{{"--screenshot", ""}, false, 0, "file name"},
                       ParseCase{{"--raster-scale", "0"}, false, 0, "--raster-scale"},
-                      ParseCase{{"--raster-scale", "3"}, true, 0, ""}));
+                      ParseCase{{"--raster-scale", "3"}, true, 0, ""},
+                      // A scene is a name inside the content folder, never a path out of it.
+                      ParseCase{{"--scene", "Demo"}, true, 0, ""},
+                      ParseCase{{"--scene", "level.v2"}, true, 0, ""},
+                      ParseCase{{"--scene", "../../../../elsewhere/x"}, false, 0, "not a path"},
+                      ParseCase{{"--scene", "sub/game"}, false, 0, "not a path"},
+                      ParseCase{{"--scene", "sub\\game"}, false, 0, "not a path"},
+                      ParseCase{{"--scene", ".."}, false, 0, "not a path"},
+                      ParseCase{{"--scene", ""}, false, 0, "--scene needs the name"},
+                      // An empty folder or file is a mistake, not a wish for the default.
+                      ParseCase{{"--assets", ""}, false, 0, "--assets needs a folder"},
+                      ParseCase{{"--data-dir", ""}, false, 0, "--data-dir needs a folder"},
+                      ParseCase{{"--log", ""}, false, 0, "--log needs a file name"},
+                      ParseCase{{"--fps", "30"}, true, 0, ""},
+                      ParseCase{{"--fps", "0"}, true, 0, ""},
+                      ParseCase{{"--fps", "-1"}, false, 0, "--fps"},
+                      ParseCase{{"--fps", "fast"}, false, 0, "--fps"},
+                      ParseCase{{"--offscreen", "--headless"}, false, 0, "choose one"}));
 
 TEST(Options, ScreenshotAndScaleAreKept) {
     std::string error;
@@ -50,10 +71,36 @@ TEST(Options, ScreenshotAndScaleAreKept) {
     EXPECT_FLOAT_EQ(o->rasterScale, 1.5f);
 }
 
+TEST(Options, FrameCapAndOffscreenAreKept) {
+    std::string error;
+    auto o = Options::Parse({}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_LT(o->fpsCap, 0) << "default: the display's refresh rate";
+    EXPECT_FALSE(o->offscreen);
+    o = Options::Parse({"--fps", "0", "--offscreen"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->fpsCap, 0);
+    EXPECT_TRUE(o->offscreen);
+}
+
 TEST(Options, HelpNamesTheWindowOptions) {
     std::string usage = Options::Usage();
-    for (const char* s : {"--aspect W:H", "--screenshot FILE", "--size WxH", "--raster-scale", "F11"})
+    for (const char* s : {"--aspect W:H", "--screenshot FILE", "--size WxH", "--raster-scale", "F11", "--fps 0 lifts the cap",
+                          "--offscreen", "started afresh", "exit code 3"})
         EXPECT_NE(usage.find(s), std::string::npos) << s;
+}
+
+// Every option Parse knows is listed, once.
+TEST(Options, HelpListsEachOptionOnce) {
+    std::string usage = Options::Usage();
+    for (const char* option : {"--headless", "--offscreen", "--frames", "--dt", "--fps", "--scene", "--assets",
+                               "--data-dir", "--log", "--seed", "--size", "--aspect", "--screenshot", "--raster-scale",
+                               "--autoplay", "--autoplay-miss", "--until-level", "--help"}) {
+        std::string entry = std::string("\n  ") + option + " ";
+        size_t first = usage.find(entry);
+        ASSERT_NE(first, std::string::npos) << option;
+        EXPECT_EQ(usage.find(entry, first + 1), std::string::npos) << option << " is listed twice";
+    }
 }
 
 }  // namespace

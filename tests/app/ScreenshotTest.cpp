@@ -2,13 +2,10 @@
 // --aspect, and refuses honestly when there is nothing to read.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "app/ProgramRun.h"
 #include "platform/render/ImageFile.h"
 #include "support/DrawHarness.h"
 #include "support/Harness.h"
@@ -18,31 +15,10 @@ using testing_support::TempDir;
 
 namespace {
 
-struct ProgramRun {
-    int code;
-    std::string err;
-};
+using testing_support::ProgramRun;
 
-ProgramRun Program(const TempDir& dir, const std::string& args) {
-    std::string errFile = (dir.path() / "stderr.txt").string();
-    std::string cmd = std::string("\"") + SLINGAHOY_PROGRAM + "\" --assets \"" + dir.str() + "\" --data-dir \"" +
-                      dir.str() + "\" " + args + " 2>\"" + errFile + "\"";
-    int status = std::system(cmd.c_str());
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
-}
-
-void WriteScene(const TempDir& dir) {
-    dir.Write("settings/project.json", R"({"sortingLayers": ["Default"]})");
-    dir.Write("sprites/red.svg", testing_support::SquareSvg(100, "#ff0000"));
-    dir.Write("scenes/Shot.json", R"({"objects": [
-      {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-       "components": [{"type": "Camera", "orthographicSize": 1, "backgroundColor": [0, 0, 1, 1]}]},
-      {"name": "Red", "transform": {"position": [0.5, 0.5, 0]},
-       "components": [{"type": "SpriteRenderer", "sprite": "sprites/red.svg"}]}]})");
-}
+ProgramRun Program(const TempDir& dir, const std::string& args) { return testing_support::RunProgramIn(dir, args); }
+void WriteScene(const TempDir& dir) { testing_support::WriteShotScene(dir); }
 
 Rgb At(const eng::Bitmap& img, int x, int yFromTop) {
     const auto* p = img.at(x, img.height - 1 - yFromTop);
@@ -81,3 +57,52 @@ TEST(ProgramScreenshot, HeadlessRunSaysThereIsNothingToRead) {
 }
 
 }  // namespace
+
+// Without --aspect the game area follows the window while the content fits it (5:4 to 19.5:9);
+// a portrait or very long window gets bars instead of a squeezed HUD.
+struct RangeCase {
+    int w, h;
+    int ax, ay, aw, ah;  // the game area, in pixels from the image's top left
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+
+class ProgramAspectRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(ProgramAspectRange, GameAreaStaysWithinTheFittedAspects) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    const RangeCase& c = GetParam();
+    TempDir dir;
+    WriteScene(dir);
+    std::string shot = (dir.path() / "shot.png").string();
+    ProgramRun r = Program(dir, "--scene Shot --frames 3 --size " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                                    " --screenshot \"" + shot + "\"");
+    ASSERT_EQ(r.code, 0) << r.err;
+    eng::Bitmap img;
+    std::string problem;
+    ASSERT_TRUE(eng::ImageFile::DecodeRaster(shot, img, problem)) << problem;
+    ASSERT_EQ(img.width, c.w);
+    ASSERT_EQ(img.height, c.h);
+    // Just inside the area's corners, just outside where there is a bar, and the square's
+    // middle: one unit up and right of the area's centre is a quarter of its height each way.
+    EXPECT_EQ(At(img, c.ax + 2, c.ay + c.ah - 3), (Rgb{0, 0, 255})) << "lower left corner of the game area";
+    EXPECT_EQ(At(img, c.ax + c.aw - 3, c.ay + 2), (Rgb{0, 0, 255})) << "upper right corner of the game area";
+    EXPECT_EQ(At(img, c.ax + c.aw / 2 + c.ah / 4, c.ay + c.ah / 4), (Rgb{255, 0, 0})) << "the square, unsqueezed";
+    if (c.ax > 0) {
+        EXPECT_EQ(At(img, c.ax - 3, c.h / 2), (Rgb{0, 0, 0})) << "left bar";
+        EXPECT_EQ(At(img, c.ax + c.aw + 2, c.h / 2), (Rgb{0, 0, 0})) << "right bar";
+    }
+    if (c.ay > 0) {
+        EXPECT_EQ(At(img, c.w / 2, c.ay - 3), (Rgb{0, 0, 0})) << "top bar";
+        EXPECT_EQ(At(img, c.w / 2, c.ay + c.ah + 2), (Rgb{0, 0, 0})) << "bottom bar";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSizes, ProgramAspectRange,
+    ::testing::Values(RangeCase{1280, 720, 0, 0, 1280, 720},    // 16:9 fills the window
+                      RangeCase{1000, 800, 0, 0, 1000, 800},    // 5:4, the narrowest fitted
+                      RangeCase{1295, 600, 0, 0, 1295, 600},    // 2.16:1, just inside the widest
+                      RangeCase{600, 900, 0, 210, 600, 480},    // portrait: a 5:4 band
+                      RangeCase{900, 800, 0, 40, 900, 720},     // just too narrow
+                      RangeCase{1400, 400, 266, 0, 867, 400})); // too long: 19.5:9 in the middle

@@ -43,6 +43,21 @@ TEST(LogTest, LinesGoToTheCaptureAndToTheLogFile) {
               "isReviving True  HasRewardedAd False  n 3");
 }
 
+TEST(LogTest, TheLogFileStartsAfreshEachTime) {
+    testing_support::TempDir dir;
+    dir.Write("run.log", "a line from an earlier run\n");
+    std::string file = (dir.path() / "run.log").string();
+    eng::Debug::SetEchoToStderr(false);
+    ASSERT_TRUE(eng::Debug::SetLogFile(file));
+    eng::Debug::Log("this run");
+    eng::Debug::SetLogFile("");
+    eng::Debug::SetEchoToStderr(true);
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "this run\n");
+}
+
 TEST(OptionsTest, ParsesTheProgramsOptionsAndRefusesBadOnes) {
     std::string error;
     auto o = Options::Parse({"--headless", "--frames", "120", "--dt", "0.02", "--scene", "Demo", "--size", "1024x768",

@@ -17,6 +17,13 @@ GameArea Letterbox::Fit(int fw, int fh, float aspect) {
     return {0, (fh - h) / 2, fw, h};
 }
 
+GameArea Letterbox::FitWithin(int fw, int fh, float minAspect, float maxAspect) {
+    float a = float(std::max(1, fw)) / float(std::max(1, fh));
+    if (minAspect > 0 && a < minAspect) return Fit(fw, fh, minAspect);
+    if (maxAspect > 0 && a > maxAspect) return Fit(fw, fh, maxAspect);
+    return Fit(fw, fh, 0);
+}
+
 Vec2 Letterbox::WindowToScreen(Vec2 p, int ww, int wh, int fw, int fh, const GameArea& area) {
     float sx = ww > 0 ? float(fw) / float(ww) : 1.f, sy = wh > 0 ? float(fh) / float(wh) : 1.f;
     return {p.x * sx - float(area.x), (float(wh) - p.y) * sy - float(area.y)};

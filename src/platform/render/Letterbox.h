@@ -15,6 +15,9 @@ class Letterbox {
 public:
     /// `aspect` is width over height; 0 or less uses the whole framebuffer.
     static GameArea Fit(int framebufferWidth, int framebufferHeight, float aspect);
+    /// The whole framebuffer while its aspect lies within [minAspect, maxAspect]; outside that,
+    /// the largest centred area of the nearer bound. A bound of 0 or less leaves that side open.
+    static GameArea FitWithin(int framebufferWidth, int framebufferHeight, float minAspect, float maxAspect);
     /// An SDL window point (origin top left, in window units, which differ from pixels on a
     /// high-DPI screen) to game-screen pixels (origin lower left of the game area).
     static Vec2 WindowToScreen(Vec2 windowPoint, int windowWidth, int windowHeight, int framebufferWidth,

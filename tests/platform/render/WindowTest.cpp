@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
@@ -38,6 +39,36 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{1280, 720, 2.f, {0, 40, 1280, 640}},          // long phone: bars above and below
                       FitCase{720, 1280, 16.f / 9.f, {0, 437, 720, 405}},   // a tall window
                       FitCase{1, 1, 2.f, {0, 0, 1, 1}}));                   // never empty
+
+struct RangeCase {
+    int w, h;
+    GameArea expected;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+
+class FittingWithin : public ::testing::TestWithParam<RangeCase> {};
+
+// A landscape range of 5:4 to 2:1.
+TEST_P(FittingWithin, TheWholeWindowInsideTheRangeAndBarsOutside) {
+    const RangeCase& c = GetParam();
+    EXPECT_EQ(Letterbox::FitWithin(c.w, c.h, 1.25f, 2.f), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSizes, FittingWithin,
+    ::testing::Values(RangeCase{1280, 720, {0, 0, 1280, 720}},     // inside
+                      RangeCase{1000, 800, {0, 0, 1000, 800}},     // on the narrow edge
+                      RangeCase{1600, 800, {0, 0, 1600, 800}},     // on the wide edge
+                      RangeCase{600, 900, {0, 210, 600, 480}},     // portrait: a 5:4 band
+                      RangeCase{800, 800, {0, 80, 800, 640}},      // square
+                      RangeCase{2000, 500, {500, 0, 1000, 500}},   // very long: 2:1 in the middle
+                      RangeCase{1, 1, {0, 0, 1, 1}}));             // never empty
+
+TEST(Letterbox, OpenBoundsLeaveThatSideFree) {
+    EXPECT_EQ(Letterbox::FitWithin(2000, 500, 1.25f, 0), (GameArea{0, 0, 2000, 500}));
+    EXPECT_EQ(Letterbox::FitWithin(600, 900, 0, 2.f), (GameArea{0, 0, 600, 900}));
+}
 
 TEST(Letterbox, WindowPointsBecomeGameScreenPixels) {
     GameArea area = Letterbox::Fit(400, 200, 1);  // 200 x 200 at x 100
@@ -171,12 +202,97 @@ TEST_F(WideWindow, ResizeMovesTheGameArea) {
     EXPECT_EQ(Screen::offsetX(), 100);
 }
 
+TEST_F(WideWindow, AspectRangeLetterboxesAWindowOutsideIt) {
+    d->window()->SetAspectRange(1.25f, 2.f);
+    EXPECT_EQ(Screen::width(), 200) << "2:1 is inside the range";
+    SDL_SetWindowSize(d->window()->sdl(), 100, 200);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    d->window()->HandleEvent(e);
+    EXPECT_EQ(d->window()->gameArea(), (GameArea{0, 60, 100, 80}));
+    EXPECT_EQ(Screen::height(), 80);
+    EXPECT_EQ(Screen::offsetY(), 60);
+    d->window()->SetAspect(0.5f);
+    EXPECT_EQ(d->window()->gameArea(), (GameArea{0, 0, 100, 200})) << "a chosen aspect wins over the range";
+}
+
+TEST_F(WideWindow, LowMemoryNoticeReachesTheGame) {
+    int notices = 0;
+    Application::lowMemory() += Delegate<>(this, 1, [&] { ++notices; });
+    SDL_Event e{};
+    e.type = SDL_APP_LOWMEMORY;
+    EXPECT_TRUE(d->window()->HandleEvent(e));
+    EXPECT_EQ(notices, 1);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_TRUE(d->window()->PumpEvents());
+    EXPECT_EQ(notices, 2) << "through the window's own event loop";
+    Application::lowMemory() -= Delegate<>(this, 1, nullptr);
+}
+
 TEST_F(WideWindow, QuitEventEndsTheLoop) {
     SDL_Event e{};
     e.type = SDL_QUIT;
     EXPECT_FALSE(d->window()->HandleEvent(e));
     EXPECT_TRUE(d->window()->HandleEvent(Key(SDL_KEYDOWN, SDLK_SPACE)));
     Input::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// F11 without a window manager (as under a bare X server): the request for fullscreen is never
+// granted there, so the window must cover the display some other way, and SDL's sizes, the
+// game area and the pointer conversion must all follow what the surface really is.
+class SmallWindow : public DrawFixture {
+protected:
+    SmallWindow() {
+        width = 320;
+        height = 180;
+    }
+    void ExpectInStep(const char* when) {
+        Window* w = d->window();
+        int sw = 0, sh = 0;
+        if (w->SystemDrawableSize(sw, sh)) {
+            EXPECT_EQ(sw, w->drawableWidth()) << when << ": the real surface and the drawable";
+            EXPECT_EQ(sh, w->drawableHeight()) << when;
+        }
+        GameArea area = Letterbox::Fit(w->drawableWidth(), w->drawableHeight(), w->aspect());
+        EXPECT_EQ(w->gameArea(), area) << when;
+        EXPECT_EQ(Screen::width(), area.width) << when;
+        EXPECT_EQ(Screen::height(), area.height) << when;
+        // The window's top right pixel is the game area's top right.
+        Vec2 p = w->WindowToScreen({float(w->width()), 0});
+        EXPECT_FLOAT_EQ(p.x, float(area.width)) << when;
+        EXPECT_FLOAT_EQ(p.y, float(area.height)) << when;
+        // What is drawn at the game area's top right lands in the surface's top right pixel.
+        d->renderer().SubmitQuad(ScreenQuad::FromRect({float(area.width) - 8, float(area.height) - 8, 8, 8}, {0, 1, 0, 1}));
+        d->Frame();
+        const Bitmap& frame = d->lastFrame();
+        ASSERT_EQ(frame.width, w->drawableWidth()) << when;
+        const unsigned char* px = frame.at(frame.width - 2, frame.height - 2);
+        EXPECT_EQ((Rgb{px[0], px[1], px[2]}), (Rgb{0, 255, 0})) << when << ": top right of the drawn frame";
+    }
+};
+
+TEST_F(SmallWindow, FullscreenKeepsSurfaceGameAreaAndPointerInStep) {
+    d->AddCamera(1, {0, 0, 1, 1});
+    int sw = 0, sh = 0;
+    if (!d->window()->SystemDrawableSize(sw, sh)) GTEST_SKIP() << "the windowing system cannot tell the surface size";
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(d->window()->sdl()), &display), 0);
+    ExpectInStep("windowed");
+    d->window()->SetFullscreen(true);
+    EXPECT_TRUE(d->window()->fullscreen());
+    EXPECT_EQ(d->window()->drawableWidth(), display.w);
+    EXPECT_EQ(d->window()->drawableHeight(), display.h);
+    ExpectInStep("fullscreen");
+    d->window()->SetFullscreen(false);
+    EXPECT_FALSE(d->window()->fullscreen());
+    EXPECT_EQ(d->window()->drawableWidth(), 320);
+    EXPECT_EQ(d->window()->drawableHeight(), 180);
+    ExpectInStep("back in a window");
 }
 
 }  // namespace
