@@ -19,6 +19,8 @@
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "platform/World.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/net/RealtimeDatabase.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/Renderer.h"
@@ -167,6 +169,8 @@ int RunProgram(const Options& o) {
     eng::World world;
     world.SetHeadless(!window);
     world.SetAssetsRoot(o.assetsDir.empty() ? std::string(SLINGAHOY_SOURCE_ASSETS) : o.assetsDir);
+    if (!o.remote.empty()) world.service<eng::RealtimeDatabase>().SetAddress(o.remote);
+    eng::ads::Configure(o.ads);
     world.random().Seed(o.seedGiven ? o.seed : static_cast<unsigned long long>(std::time(nullptr)));
     std::string dataDir = DataDir(o);
     world.SetStore(eng::KeyValueStore::Open(dataDir + "/progress.db"));

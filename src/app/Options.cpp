@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/ads/AdSettings.h"
+#include "platform/net/RealtimeDatabase.h"
+
 namespace {
 bool ParseInt(const std::string& s, long long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -105,6 +108,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.autoplay = true;
         } else if (a == "--autoplay-miss") {
             if (!value(v) || !ParseFloat(v, o.autoplayMiss) || o.autoplayMiss < 0 || o.autoplayMiss > 1) { if (error.empty()) error = "--autoplay-miss needs a fraction from 0 to 1"; return std::nullopt; }
+        } else if (a == "--ads") {
+            eng::ads::TestNetworkOverrides checked;
+            if (!value(o.ads)) return std::nullopt;
+            if (std::string e = eng::ads::ParseTestNetworkOptions(o.ads, checked); !e.empty()) { error = "--ads: " + e; return std::nullopt; }
+        } else if (a == "--remote") {
+            std::string why;
+            if (!value(o.remote)) return std::nullopt;
+            if (!eng::RealtimeDatabase::IsSupportedAddress(o.remote, &why)) { error = "--remote: " + why; return std::nullopt; }
         } else if (a == "--until-level") {
             long long n;
             if (!value(v) || !ParseInt(v, n) || n < 1 || n > 36) { if (error.empty()) error = "--until-level needs a level from 1 to 36"; return std::nullopt; }
@@ -148,8 +159,13 @@ std::string Options::Usage() {
            "  --autoplay        a bot plays: it aims, drags and releases the slingshot\n"
            "  --autoplay-miss P the bot aims a fraction P of its throws into the sea\n"
            "  --until-level N   quit once level N is completed (exit code 3 if the game ends first)\n"
+           "  --ads TEXT        the test advertisements: fill=F,delay=S,fail-show=F,countdown=S\n"
+           "                    (F from 0 to 1, S seconds; any of them), or off (never filled)\n"
+           "  --remote URL      read the remote settings from URL/AdSettings.json (https://,\n"
+           "                    http:// or file://); default: the content's remote/ folder\n"
            "  --help            this text\n"
-           "exit codes: 0 done, 1 bad command line or no screenshot, 2 content failed to load,\n"
+           "exit codes: 0 done, 1 bad command line, no screenshot or the data folder in use by\n"
+           "  another copy of the game, 2 content failed to load,\n"
            "  3 the game ended before the --until-level level was completed\n"
            "keys: F11 toggles fullscreen; Escape is the back key\n";
 }

@@ -24,7 +24,9 @@ struct Options {
     float rasterScale = 0;          // SVG raster scale; 0: the engine's default
     bool autoplay = false;          // a bot plays through the real input path
     float autoplayMiss = 0;         // fraction of the bot's throws aimed into the sea
-    int untilLevel = 0;             // quit with 0 once this level is completed (3 if the game ends first)
+    int untilLevel = 0;
+    std::string ads;                // the test advertisement network's settings for this run
+    std::string remote;             // address of the remote settings; empty: the content's remote/ folder             // quit with 0 once this level is completed (3 if the game ends first)
 
     /// Parses argv; on a bad option returns nullopt and sets `error`.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{{"--fps", "0"}, true, 0, ""},
                       ParseCase{{"--fps", "-1"}, false, 0, "--fps"},
                       ParseCase{{"--fps", "fast"}, false, 0, "--fps"},
+                      ParseCase{{"--ads", "fill=0.5,delay=0.2"}, true, 0, ""},
+                      ParseCase{{"--ads", "off"}, true, 0, ""},
+                      ParseCase{{"--ads", "fill=2"}, false, 0, "--ads: "},
+                      ParseCase{{"--ads", "colour=red"}, false, 0, "--ads: "},
+                      ParseCase{{"--remote", "https://example.com/db"}, true, 0, ""},
+                      ParseCase{{"--remote", "file:///tmp/remote"}, true, 0, ""},
+                      ParseCase{{"--remote", "gopher://example.com"}, false, 0, "--remote: "},
                       ParseCase{{"--offscreen", "--headless"}, false, 0, "choose one"}));
 
 TEST(Options, ScreenshotAndScaleAreKept) {
@@ -95,7 +102,7 @@ TEST(Options, HelpListsEachOptionOnce) {
     std::string usage = Options::Usage();
     for (const char* option : {"--headless", "--offscreen", "--frames", "--dt", "--fps", "--scene", "--assets",
                                "--data-dir", "--log", "--seed", "--size", "--aspect", "--screenshot", "--raster-scale",
-                               "--autoplay", "--autoplay-miss", "--until-level", "--help"}) {
+                               "--autoplay", "--autoplay-miss", "--until-level", "--ads", "--remote", "--help"}) {
         std::string entry = std::string("\n  ") + option + " ";
         size_t first = usage.find(entry);
         ASSERT_NE(first, std::string::npos) << option;
