@@ -271,52 +271,65 @@ namespace {
 // named by where it sits ("objects[0].children[2]").
 class ParseTracker {
 public:
-    explicit ParseTracker(const std::string& file) : file_(file) {}
+    ParseTracker(Json& result, const std::string& file) : dom_(result, true), file_(file) {}
 
-    bool operator()(int, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start: Open(true); break;
-            case Json::parse_event_t::array_start: Open(false); break;
-            case Json::parse_event_t::key: Key(parsed.get_ref<const std::string&>()); break;
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                stack_.pop_back();
-                Advance();
-                break;
-            case Json::parse_event_t::value: Advance(); break;
-        }
-        return true;
+    // The events of a SAX parse, passed on to the library's own document builder.
+    bool null() { return Value() && dom_.null(); }
+    bool boolean(bool v) { return Value() && dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return Value() && dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const std::string& s) { return Value() && dom_.number_float(v, s); }
+    bool string(std::string& v) { return Value() && dom_.string(v); }
+    bool binary(Json::binary_t& v) { return Value() && dom_.binary(v); }
+    bool start_object(std::size_t n) { Open(true); return dom_.start_object(n); }
+    bool key(std::string& k) { Key(k); return dom_.key(k); }
+    bool end_object() { Close(); return dom_.end_object(); }
+    bool start_array(std::size_t n) { Open(false); return dom_.start_array(n); }
+    bool end_array() { Close(); return dom_.end_array(); }
+    template <typename Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+        return dom_.parse_error(at, token, e);
     }
 
 private:
     struct Container {
         bool object;
-        std::vector<std::string> keys;  // few per object: a list is quicker than a set
+        size_t firstKey;  // this object's keys are keys_[firstKey..]: one list for the whole text
         size_t index = 0;
     };
 
+    bool Value() {
+        if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+        return true;
+    }
+    void Close() {
+        keys_.resize(stack_.back().firstKey);
+        stack_.pop_back();
+        Value();
+    }
     void Open(bool object) {
         if (stack_.size() >= kMaxJsonDepth)
             throw LoadError(file_, "", "", "values nested more than " + std::to_string(kMaxJsonDepth) + " deep at " + Path());
-        stack_.push_back({object, {}, 0});
+        stack_.push_back({object, keys_.size(), 0});
     }
     void Key(const std::string& key) {
-        Container& c = stack_.back();
-        for (const std::string& k : c.keys)
-            if (k == key)
+        // Objects hold few keys: a scan is quicker than a set.
+        for (size_t i = stack_.back().firstKey; i < keys_.size(); ++i)
+            if (keys_[i] == key)
                 throw LoadError(file_, "", "", "duplicate key \"" + key + "\" in " + (stack_.size() == 1 ? "the top-level object" : Path()) +
                                                    " (a repeated key would silently replace the first value)");
-        c.keys.push_back(key);
+        keys_.push_back(key);
     }
-    void Advance() {
-        if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+    std::string LastKey(size_t level) const {
+        size_t end = level + 1 < stack_.size() ? stack_[level + 1].firstKey : keys_.size();
+        return end > stack_[level].firstKey ? keys_[end - 1] : std::string("?");
     }
     // Where the innermost open container sits; a very deep place shows its two ends.
     std::string Path() const {
         std::vector<std::string> parts;
         for (size_t i = 0; i + 1 < stack_.size(); ++i) {
             const Container& c = stack_[i];
-            if (c.object) parts.push_back((i ? "." : "") + (c.keys.empty() ? std::string("?") : c.keys.back()));
+            if (c.object) parts.push_back((i ? "." : "") + LastKey(i));
             else parts.push_back("[" + std::to_string(c.index) + "]");
         }
         if (parts.empty()) return "the top level";
@@ -332,15 +345,19 @@ private:
         return p;
     }
 
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
     const std::string& file_;
     std::vector<Container> stack_;
+    std::vector<std::string> keys_;
 };
 }  // namespace
 
 Json ParseJsonText(const std::string& text, const std::string& file) {
     try {
-        ParseTracker tracker(file);
-        return Json::parse(text, std::ref(tracker));
+        Json result;
+        ParseTracker tracker(result, file);
+        Json::sax_parse(text, &tracker);
+        return result;
     } catch (const Json::parse_error& e) {
         size_t line = 1, col = 1;
         for (size_t i = 0; i < e.byte && i < text.size() + 1 && i < text.size(); ++i) {
