@@ -89,17 +89,26 @@ void GameController::LoadLevelDetailComplete() {
     posVector.x = currentXPos;
     levelDetail->landingPos = posVector;
     SetLandingArea();
+    if (!landingAreaObj) return;  // reported: the level cannot start
     OnLevelDetailLoadComplete.Raise();
 }
 
 void GameController::SetLandingArea() {
+    const char* field = nullptr;
     switch (levelDetail->landType) {
-        case LandType::Iceland: landingAreaObj = icelandObj; break;
-        case LandType::RomanianPillar: landingAreaObj = pillarObj; break;
-        case LandType::EnemyShip: landingAreaObj = enemyShipObj; break;
-        case LandType::Carpet: landingAreaObj = carpetObj; break;
-        default: break;  // any other value keeps the previous area
+        case LandType::Iceland: landingAreaObj = icelandObj; field = "icelandObj"; break;
+        case LandType::RomanianPillar: landingAreaObj = pillarObj; field = "pillarObj"; break;
+        case LandType::EnemyShip: landingAreaObj = enemyShipObj; field = "enemyShipObj"; break;
+        case LandType::Carpet: landingAreaObj = carpetObj; field = "carpetObj"; break;
+        default: return;  // any other value keeps the previous area
     }
+    // A level whose kind of area the scene lacks would play on without a target.
+    if (!landingAreaObj)
+        gameObject()->world().Fatal(eng::Format(
+            "Levels/Level{0}.json: field 'landType': {1} needs a landing area, but GameController's '{2}' is not set in "
+            "the scene \"{3}\"",
+            GameManager::Instance()->currentLevel, ToString(levelDetail->landType), field,
+            gameObject()->world().scenes().activeSceneName()));
 }
 
 void GameController::DisableLandingArea() {
@@ -120,7 +129,7 @@ void GameController::GenerateControllers() {
     hazardsCreated_ = 0;
     const Level& l = *levelDetail;
     auto place = [&](const eng::Ref<eng::GameObject>& tmpl, eng::Vec3 at, eng::Transform* parent) {
-        if (eng::Instantiate(tmpl.get(), at, 0, parent)) ++hazardsCreated_;
+        if (eng::Instantiate(tmpl, at, 0, parent)) ++hazardsCreated_;  // a missing one names its field
     };
     eng::Camera* cam = eng::Camera::main();
     eng::Transform* camT = cam ? cam->transform() : nullptr;

@@ -1,41 +1,45 @@
 #include "core/Level.h"
 
+#include "platform/FieldVisitor.h"
+
 void Level::Visit(eng::FieldVisitor& v) {
+    using R = eng::FieldRange;
+    constexpr R kCount = R::AtLeast(0), kTime = R::AtLeast(0);
     v("levelName", levelName);
-    v("landType", landType);
-    v("distance", distance);
-    v("shipPos", shipPos);
-    v("landingPos", landingPos);
+    v("landType", landType);  // one of the four named kinds
+    v("distance", distance, R::Above(0).AtMost(kMaxDistance));
+    v("shipPos", shipPos);        // computed at load
+    v("landingPos", landingPos);  // computed at load
     v("allowIcelandSink", allowIcelandSink);
     v("allowIcelandMove", allowIcelandMove);
-    v("icelandEffectSpeed", icelandEffectSpeed);
-    v("icelandScale", icelandScale);
-    v("pillarHeight", pillarHeight);
+    v("icelandEffectSpeed", icelandEffectSpeed, R::Between(0, kMaxIcelandEffectSpeed));
+    v("icelandScale", icelandScale, R::Between(kMinIcelandScale, kMaxIcelandScale));
+    v("pillarHeight", pillarHeight, R::Between(0, kMaxRaise));
     v("allowWind", allowWind);
-    v("windSpeed", windSpeed);
-    v("rotationAngle", rotationAngle);
-    v("poleHight", poleHight);
+    v("windSpeed", windSpeed, R::AtLeast(0).Below(kWindSpeedBelow));
+    v("rotationAngle", rotationAngle, R::Between(0, kMaxRotationAngle));
+    v("poleHight", poleHight);  // read by nothing
     v("allowFire", allowFire);
     v("allowMovementOfLandingArea", allowMovementOfLandingArea);
-    v("noOfCanon", noOfCanon);
-    v("fireRate", fireRate);
-    v("delayBWCanon", delayBWCanon);
-    v("delayForEachFire", delayForEachFire);
-    v("delayForFireRound", delayForFireRound);
-    v("forceMultiplier", forceMultiplier);
-    v("potRotationSpeed", potRotationSpeed);
-    v("carpetHieght", carpetHieght);
+    v("noOfCanon", noOfCanon, kCount);
+    v("fireRate", fireRate, kCount);
+    v("delayBWCanon", delayBWCanon, kTime);
+    v("delayForEachFire", delayForEachFire, kTime);
+    v("delayForFireRound", delayForFireRound, kTime);
+    v("forceMultiplier", forceMultiplier, R::Above(0));  // divides the cannon-ball force
+    v("potRotationSpeed", potRotationSpeed, kTime);
+    v("carpetHieght", carpetHieght, R::Between(0, kMaxRaise));
     v("allowShark", allowShark);
     v("allowJumpShark", allowJumpShark);
-    v("jumpSharkCount", jumpSharkCount);
+    v("jumpSharkCount", jumpSharkCount, kCount);
     v("allowBird", allowBird);
     v("allowAttackBird", allowAttackBird);
-    v("birdCount", birdCount);
-    v("birdSpawnTime", birdSpawnTime);
-    v("birdFlyTime", birdFlyTime);
+    v("birdCount", birdCount, R::Between(0, kMaxBirdCount));
+    v("birdSpawnTime", birdSpawnTime, kTime);
+    v("birdFlyTime", birdFlyTime, R::Above(0));  // a leg takes this long whatever its length
     v("allowOctopus", allowOctopus);
-    v("speed", speed);
-    v("handSize", handSize);
+    v("speed", speed, R::Above(0));  // the octopus's patrol time divides by it
+    v("handSize", handSize, R::AtLeast(0));
 }
 
 std::string Level::CheckAfterLoad() const {

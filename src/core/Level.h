@@ -8,6 +8,21 @@
 
 class Level {
 public:
+    /// A full pull of the slingshot carries a character about 51 units: no farther area is reachable.
+    static constexpr float kMaxDistance = 50;
+    /// Below this the island is too small to land on from the farthest distance; above it the
+    /// island no longer fits the framing's edge on a 16:9 screen (Box2D itself fails near 1e10).
+    static constexpr float kMinIcelandScale = 0.2f, kMaxIcelandScale = 5;
+    /// Faster sinking or drifting outpaces a character's flight: no throw can be timed for it.
+    static constexpr float kMaxIcelandEffectSpeed = 3;
+    /// Highest a pillar or carpet stands: the framing keeps this much sky above the sea.
+    static constexpr float kMaxRaise = 6;
+    /// The enemy ship's swing lasts 3 - windSpeed seconds.
+    static constexpr float kWindSpeedBelow = 3;
+    static constexpr float kMaxRotationAngle = 45;
+    /// A wave of birds comes out at once.
+    static constexpr int kMaxBirdCount = 20;
+
     std::string levelName;
     LandType landType = LandType::Iceland;
     float distance = 0;

@@ -30,6 +30,32 @@ float ReadFloat(const Json& v, const JsonReadContext& ctx, const std::string& ob
     return float(d);
 }
 
+// A default the file leaves in place is checked too: a record that omits a field must still play.
+void CheckRange(const FieldRef& ref, const JsonReadContext& ctx, const std::string& obj, const std::string& field,
+                bool isDefault) {
+    if (ref.kind == FieldKind::Vector) {
+        const VectorOps* ops = ref.vectorOps();
+        for (size_t i = 0, n = ops->size(ref.ptr); i < n; ++i) {
+            FieldRef e = ops->element(ref.ptr, i);
+            e.range = ref.range;
+            CheckRange(e, ctx, obj, field + "[" + std::to_string(i) + "]", isDefault);
+        }
+        return;
+    }
+    double v = ref.kind == FieldKind::Int ? double(*static_cast<int*>(ref.ptr)) : double(*static_cast<float*>(ref.ptr));
+    if (ref.range->Contains(v)) return;
+    std::string rule = "must be " + ref.range->Describe();
+    if (isDefault)
+        Fail(ctx, obj, field, "the default " + FormatFieldNumber(v) + " is out of range (" + rule + "); the file must set it");
+    Fail(ctx, obj, field, FormatFieldNumber(v) + " is out of range (" + rule + ")");
+}
+
+std::string EnumChoices(const EnumTable& t) {
+    std::string names;
+    for (auto& p : t.values) names += (names.empty() ? "" : ", ") + p.first + " " + std::to_string(p.second);
+    return names;
+}
+
 void ReadFloats(const Json& v, float* out, size_t n, const JsonReadContext& ctx, const std::string& obj,
                 const std::string& field, bool optionalLast = false) {
     if (!v.is_array() || v.size() > n || v.size() < (optionalLast ? n - 1 : n))
@@ -47,7 +73,10 @@ void JsonFieldReader::Field(std::string_view name, const FieldRef& ref) {
     std::string key(name);
     consumed_.insert(key);
     auto it = obj_.find(key);
-    if (it == obj_.end()) return;
+    if (it == obj_.end()) {
+        if (ref.range) CheckRange(ref, ctx_, objectPath_, prefix_ + key, true);
+        return;
+    }
     ReadValue(ref, *it, ctx_, objectPath_, prefix_ + key);
 }
 
@@ -79,21 +108,34 @@ void JsonFieldReader::ReadValue(const FieldRef& ref, const Json& v, JsonReadCont
             if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
                 Fail(ctx, obj, field, "the number is out of range");
             *static_cast<int*>(ref.ptr) = int(d);
+            if (ref.range) CheckRange(ref, ctx, obj, field, false);
             break;
         }
-        case FieldKind::Float: *static_cast<float*>(ref.ptr) = ReadFloat(v, ctx, obj, field); break;
+        case FieldKind::Float:
+            *static_cast<float*>(ref.ptr) = ReadFloat(v, ctx, obj, field);
+            if (ref.range) CheckRange(ref, ctx, obj, field, false);
+            break;
         case FieldKind::String:
             if (!v.is_string()) Fail(ctx, obj, field, "expected a text, found " + KindText(v));
             *static_cast<std::string*>(ref.ptr) = v.get<std::string>();
             break;
         case FieldKind::Enum: {
             int value = 0;
+            const EnumTable& table = *ref.enumTable();
             if (v.is_number_integer()) {
-                value = v.get<int>();
+                double d = v.get<double>();
+                bool known = d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() &&
+                             table.Holds(int(d));
+                // A named enumeration holds only its named values; a number outside them would
+                // fall through every switch on it.
+                if (!known)
+                    Fail(ctx, obj, field, v.dump() + " is not one of the values" +
+                                              (table.values.empty() ? std::string() : " (" + EnumChoices(table) + ")"));
+                value = int(d);
             } else if (v.is_string()) {
-                if (!ref.enumTable()->ValueOf(v.get<std::string>(), value)) {
+                if (!table.ValueOf(v.get<std::string>(), value)) {
                     std::string names;
-                    for (auto& p : ref.enumTable()->values) names += (names.empty() ? "" : ", ") + p.first;
+                    for (auto& p : table.values) names += (names.empty() ? "" : ", ") + p.first;
                     Fail(ctx, obj, field, "unknown value \"" + v.get<std::string>() + "\"" +
                                               (names.empty() ? "" : " (one of: " + names + ")"));
                 }
@@ -151,8 +193,11 @@ void JsonFieldReader::ReadValue(const FieldRef& ref, const Json& v, JsonReadCont
             if (!v.is_array()) Fail(ctx, obj, field, "expected a list, found " + KindText(v));
             const VectorOps* ops = ref.vectorOps();
             ops->resize(ref.ptr, v.size());
-            for (size_t i = 0; i < v.size(); ++i)
-                ReadValue(ops->element(ref.ptr, i), v[i], ctx, obj, field + "[" + std::to_string(i) + "]");
+            for (size_t i = 0; i < v.size(); ++i) {
+                FieldRef e = ops->element(ref.ptr, i);
+                e.range = ref.range;
+                ReadValue(e, v[i], ctx, obj, field + "[" + std::to_string(i) + "]");
+            }
             break;
         }
         case FieldKind::Struct: {
@@ -215,14 +260,104 @@ Json JsonFieldWriter::WriteValue(const FieldRef& ref, const std::function<Json(O
 
 }  // namespace eng
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace eng {
 
+namespace {
+// Follows the parser through the text, so that a repeated key or a value nested too deep can be
+// named by where it sits ("objects[0].children[2]").
+class ParseTracker {
+public:
+    ParseTracker(Json& result, const std::string& file) : dom_(result, true), file_(file) {}
+
+    // The events of a SAX parse, passed on to the library's own document builder.
+    bool null() { return Value() && dom_.null(); }
+    bool boolean(bool v) { return Value() && dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return Value() && dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const std::string& s) { return Value() && dom_.number_float(v, s); }
+    bool string(std::string& v) { return Value() && dom_.string(v); }
+    bool binary(Json::binary_t& v) { return Value() && dom_.binary(v); }
+    bool start_object(std::size_t n) { Open(true); return dom_.start_object(n); }
+    bool key(std::string& k) { Key(k); return dom_.key(k); }
+    bool end_object() { Close(); return dom_.end_object(); }
+    bool start_array(std::size_t n) { Open(false); return dom_.start_array(n); }
+    bool end_array() { Close(); return dom_.end_array(); }
+    template <typename Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+        return dom_.parse_error(at, token, e);
+    }
+
+private:
+    struct Container {
+        bool object;
+        size_t firstKey;  // this object's keys are keys_[firstKey..]: one list for the whole text
+        size_t index = 0;
+    };
+
+    bool Value() {
+        if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+        return true;
+    }
+    void Close() {
+        keys_.resize(stack_.back().firstKey);
+        stack_.pop_back();
+        Value();
+    }
+    void Open(bool object) {
+        if (stack_.size() >= kMaxJsonDepth)
+            throw LoadError(file_, "", "", "values nested more than " + std::to_string(kMaxJsonDepth) + " deep at " + Path());
+        stack_.push_back({object, keys_.size(), 0});
+    }
+    void Key(const std::string& key) {
+        // Objects hold few keys: a scan is quicker than a set.
+        for (size_t i = stack_.back().firstKey; i < keys_.size(); ++i)
+            if (keys_[i] == key)
+                throw LoadError(file_, "", "", "duplicate key \"" + key + "\" in " + (stack_.size() == 1 ? "the top-level object" : Path()) +
+                                                   " (a repeated key would silently replace the first value)");
+        keys_.push_back(key);
+    }
+    std::string LastKey(size_t level) const {
+        size_t end = level + 1 < stack_.size() ? stack_[level + 1].firstKey : keys_.size();
+        return end > stack_[level].firstKey ? keys_[end - 1] : std::string("?");
+    }
+    // Where the innermost open container sits; a very deep place shows its two ends.
+    std::string Path() const {
+        std::vector<std::string> parts;
+        for (size_t i = 0; i + 1 < stack_.size(); ++i) {
+            const Container& c = stack_[i];
+            if (c.object) parts.push_back((i ? "." : "") + LastKey(i));
+            else parts.push_back("[" + std::to_string(c.index) + "]");
+        }
+        if (parts.empty()) return "the top level";
+        constexpr size_t kEnds = 6;
+        std::string p;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (parts.size() > 3 * kEnds && i == kEnds) {
+                p += "...";
+                i = parts.size() - kEnds;
+            }
+            p += parts[i];
+        }
+        return p;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    const std::string& file_;
+    std::vector<Container> stack_;
+    std::vector<std::string> keys_;
+};
+}  // namespace
+
 Json ParseJsonText(const std::string& text, const std::string& file) {
     try {
-        return Json::parse(text);
+        Json result;
+        ParseTracker tracker(result, file);
+        Json::sax_parse(text, &tracker);
+        return result;
     } catch (const Json::parse_error& e) {
         size_t line = 1, col = 1;
         for (size_t i = 0; i < e.byte && i < text.size() + 1 && i < text.size(); ++i) {
@@ -236,10 +371,14 @@ Json ParseJsonText(const std::string& text, const std::string& file) {
 }
 
 Json ReadJsonFile(const std::string& fullPath, const std::string& displayName) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fullPath, ec))
+        throw LoadError(displayName, "", "", "this is a folder, not a file");
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) throw LoadError(displayName, "", "", "the file is missing or cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) throw LoadError(displayName, "", "", "the file cannot be read");
     return ParseJsonText(ss.str(), displayName);
 }
 

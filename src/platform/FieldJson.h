@@ -75,7 +75,11 @@ private:
 }  // namespace eng
 
 namespace eng {
-/// Parses JSON text; a syntax error becomes a LoadError with the line and column.
+/// Deepest nesting of lists and objects a JSON file may hold; deeper text is refused before
+/// anything walks it recursively. Room enough for scenes whose objects nest to the loader's limit.
+inline constexpr size_t kMaxJsonDepth = 512;
+/// Parses JSON text; a syntax error becomes a LoadError with the line and column, and so does an
+/// object that repeats a key or text nested past kMaxJsonDepth.
 Json ParseJsonText(const std::string& text, const std::string& file);
 /// Reads and parses a file; a missing or unreadable file is a LoadError too.
 Json ReadJsonFile(const std::string& fullPath, const std::string& displayName);

@@ -1,9 +1,27 @@
 #include "platform/FieldVisitor.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace eng {
+
+std::string FormatFieldNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", v);
+    return buf;
+}
+
+std::string FieldRange::Describe() const {
+    const bool hasLow = std::isfinite(low), hasHigh = std::isfinite(high);
+    std::string lo = FormatFieldNumber(low), hi = FormatFieldNumber(high);
+    if (hasLow && hasHigh && !lowOpen && !highOpen) return "from " + lo + " to " + hi;
+    std::string text;
+    if (hasLow) text = lowOpen ? "above " + lo : lo + " or more";
+    if (hasHigh) text += (text.empty() ? "" : " and ") + std::string(highOpen ? "below " : "at most ") + hi;
+    return text.empty() ? "any number" : text;
+}
 
 int FieldRef::GetEnum() const {
     switch (size) {

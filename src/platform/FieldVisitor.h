@@ -6,8 +6,11 @@
 //       v("maxForce", maxForce);
 //       v("main", main);            // Ref<Camera>: a path inside the file
 //       v("charactersPrefab", charactersPrefab);  // std::vector<Ref<GameObject>>
+//       v("distance", distance, FieldRange::Above(0).AtMost(60));  // checked at load
 //   }
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,10 +32,19 @@ enum class FieldKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Color, Rect, 
 /// Names of an enumeration's values for JSON (numbers are accepted as well).
 struct EnumTable {
     std::vector<std::pair<std::string, int>> values;
+    /// Bit flags: any combination of the values' bits is a value too.
+    bool flags = false;
     const std::string* NameOf(int v) const {
         for (auto& p : values)
             if (p.second == v) return &p.first;
         return nullptr;
+    }
+    /// Whether a number read from a file is one of the values (any number when none are named).
+    bool Holds(int v) const {
+        if (values.empty() || NameOf(v)) return true;
+        int bits = 0;
+        for (auto& p : values) bits |= p.second;
+        return flags && (v & ~bits) == 0;
     }
     bool ValueOf(std::string_view name, int& out) const {
         for (auto& p : values)
@@ -91,6 +103,31 @@ struct AssetInfo {
     const char* typeName;
 };
 
+/// The values a number field (or each number of a list) may hold. Declared beside the field in
+/// its visitor; a loaded value outside it, or a default the file leaves outside it, fails the
+/// load with the file, the field, the value and the range.
+struct FieldRange {
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    bool lowOpen = false, highOpen = false;
+
+    static constexpr FieldRange AtLeast(double v) { return {v, std::numeric_limits<double>::infinity(), false, false}; }
+    static constexpr FieldRange Above(double v) { return {v, std::numeric_limits<double>::infinity(), true, false}; }
+    static constexpr FieldRange Between(double lo, double hi) { return {lo, hi, false, false}; }
+    static constexpr FieldRange Any() { return {}; }
+    constexpr FieldRange AtMost(double v) const { return {low, v, lowOpen, false}; }
+    constexpr FieldRange Below(double v) const { return {low, v, lowOpen, true}; }
+
+    bool Contains(double v) const {
+        return (lowOpen ? v > low : v >= low) && (highOpen ? v < high : v <= high);
+    }
+    /// "above 0 and at most 60", "0 or more", "from 1 to 4".
+    std::string Describe() const;
+};
+
+/// A number as messages show it: 0.1, 1e+06, -12.
+std::string FormatFieldNumber(double v);
+
 struct FieldRef;
 struct VectorOps {
     size_t (*size)(void* vec);
@@ -110,6 +147,7 @@ struct FieldRef {
     void* ptr;
     const void* info = nullptr;  // EnumTable / RefInfo / AssetInfo / VectorOps / StructOps
     int size = 0;                // byte size of an enumeration
+    std::optional<FieldRange> range;  // numbers only
 
     const EnumTable* enumTable() const { return static_cast<const EnumTable*>(info); }
     const RefInfo* refInfo() const { return static_cast<const RefInfo*>(info); }
@@ -135,6 +173,24 @@ public:
     template <typename T>
     void operator()(std::string_view name, T& value) {
         Field(name, MakeField(value));
+    }
+    /// A number field (or a list of numbers) with the values it may hold.
+    template <typename T>
+    void operator()(std::string_view name, T& value, const FieldRange& range) {
+        static_assert(IsNumberField<T>(), "a range belongs on an int or float field, or a list of them");
+        FieldRef ref = MakeField(value);
+        ref.range = range;
+        Field(name, ref);
+    }
+
+private:
+    template <typename T>
+    static constexpr bool IsNumberField() {
+        if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) return true;
+        else if constexpr (requires { typename T::value_type; }) {
+            if constexpr (std::is_same_v<T, std::vector<typename T::value_type>>) return IsNumberField<typename T::value_type>();
+            else return false;
+        } else return false;
     }
 };
 

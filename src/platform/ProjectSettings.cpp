@@ -1,11 +1,11 @@
 #include "platform/ProjectSettings.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Debug.h"
+#include "platform/FieldJson.h"
 #include "platform/World.h"
 
 namespace eng {
@@ -23,9 +23,14 @@ ProjectSettings::ProjectSettings() {
 bool ProjectSettings::Load(const std::string& assetsRoot) {
     std::string path = assetsRoot + "/settings/project.json";
     if (!std::filesystem::exists(path)) return true;
-    std::ifstream in(path);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    try {
+        j = ReadJsonFile(path, path);
+    } catch (const LoadError& e) {
+        Debug::LogError(Format("{0}; using the default tags and layers", e.what()));
+        return false;
+    }
+    if (!j.is_object()) {
         Debug::LogError(Format("{0}: malformed JSON; using the default tags and layers", path));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "platform/SceneLoader.h"
 
+#include <algorithm>
+
 #include "platform/Component.h"
 #include "platform/ProjectSettings.h"
 #include "platform/SceneManager.h"
@@ -10,9 +12,35 @@ namespace eng {
 namespace {
 const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "transform", "components",
                                            "children", "template", "overrides"};
+
+// Depth of the object whose template is being loaded, for the loader that reads the template.
+thread_local int tl_templateBaseDepth = 0;
+
+struct TemplateDepthScope {
+    int saved = tl_templateBaseDepth;
+    explicit TemplateDepthScope(int depth) { tl_templateBaseDepth = depth; }
+    ~TemplateDepthScope() { tl_templateBaseDepth = saved; }
+};
+
+int Height(const Transform* t) {
+    int h = 0;
+    for (const Transform* c : t->children()) h = std::max(h, Height(c));  // bounded: templates obey the limit
+    return h + 1;
 }
 
-SceneLoader::SceneLoader(World& world, std::string file, bool asAsset) : world_(world), asAsset_(asAsset) {
+int DepthOf(const std::string& objectPath) {
+    return 1 + int(std::count(objectPath.begin(), objectPath.end(), '/'));
+}
+
+std::string TooDeep(int aboveFile) {
+    std::string text = "objects are nested more than " + std::to_string(SceneLoader::kMaxDepth) + " deep";
+    if (aboveFile > 0) text += " (counting the " + std::to_string(aboveFile) + " above this template where it is used)";
+    return text;
+}
+}  // namespace
+
+SceneLoader::SceneLoader(World& world, std::string file, bool asAsset)
+    : world_(world), asAsset_(asAsset), baseDepth_(tl_templateBaseDepth) {
     ctx_.file = std::move(file);
 }
 
@@ -23,7 +51,7 @@ std::vector<GameObject*> SceneLoader::BuildScene(const Json& doc) {
             if (k != "objects") throw LoadError(ctx_.file, "", k, "no such field");
         auto it = doc.find("objects");
         if (it == doc.end() || !it->is_array()) throw LoadError(ctx_.file, "", "objects", "expected a list of objects");
-        for (size_t i = 0; i < it->size(); ++i) BuildObject((*it)[i], nullptr, "", i);
+        for (size_t i = 0; i < it->size(); ++i) BuildObject((*it)[i], nullptr, "", i, 1);
         ResolveRefs();
         return roots_;
     } catch (...) {
@@ -34,7 +62,7 @@ std::vector<GameObject*> SceneLoader::BuildScene(const Json& doc) {
 
 GameObject* SceneLoader::BuildTemplate(const Json& doc) {
     try {
-        BuildObject(doc, nullptr, "", 0);
+        BuildObject(doc, nullptr, "", 0, 1);
         ResolveRefs();
         return roots_[0];
     } catch (...) {
@@ -49,7 +77,8 @@ void SceneLoader::Cleanup() {
     roots_.clear();
 }
 
-GameObject* SceneLoader::BuildObject(const Json& o, GameObject* parent, const std::string& parentPath, size_t index) {
+GameObject* SceneLoader::BuildObject(const Json& o, GameObject* parent, const std::string& parentPath, size_t index,
+                                     int depth) {
     std::string where = parentPath.empty() ? "objects[" + std::to_string(index) + "]"
                                            : parentPath + "/children[" + std::to_string(index) + "]";
     if (!o.is_object()) throw LoadError(ctx_.file, where, "", "expected an object");
@@ -60,6 +89,7 @@ GameObject* SceneLoader::BuildObject(const Json& o, GameObject* parent, const st
     if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
         throw LoadError(ctx_.file, where, "name", "a name may not contain '/' or '#'");
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (baseDepth_ + depth > kMaxDepth) throw LoadError(ctx_.file, path, "", TooDeep(baseDepth_));
     if (paths_.count(path)) throw LoadError(ctx_.file, path, "name", "two objects share this path; references would be ambiguous");
     for (auto& [k, v] : o.items())
         if (!kObjectKeys.count(k)) throw LoadError(ctx_.file, path, k, "no such field");
@@ -69,7 +99,8 @@ GameObject* SceneLoader::BuildObject(const Json& o, GameObject* parent, const st
     if (isInstance) {
         if (!o["template"].is_string()) throw LoadError(ctx_.file, path, "template", "expected a template path");
         if (o.contains("components")) throw LoadError(ctx_.file, path, "components", "a template instance takes \"overrides\" instead");
-        GameObject* tmpl = world_.scenes().LoadTemplateFile(o["template"].get<std::string>());
+        // The template's root takes this object's place.
+        GameObject* tmpl = LoadTemplate(o["template"].get<std::string>(), path, "template", baseDepth_ + depth - 1);
         go = world_.CloneLoading(tmpl, asAsset_);
         go->SetName(name);
     } else {
@@ -123,9 +154,25 @@ GameObject* SceneLoader::BuildObject(const Json& o, GameObject* parent, const st
     }
     if (auto ch = o.find("children"); ch != o.end()) {
         if (!ch->is_array()) throw LoadError(ctx_.file, path, "children", "expected a list");
-        for (size_t i = 0; i < ch->size(); ++i) BuildObject((*ch)[i], go, path, i);
+        for (size_t i = 0; i < ch->size(); ++i) BuildObject((*ch)[i], go, path, i, depth + 1);
     }
     return go;
+}
+
+GameObject* SceneLoader::LoadTemplate(const std::string& asset, const std::string& objectPath, const std::string& field,
+                                      int rootDepth) {
+    GameObject* tmpl = nullptr;
+    try {
+        TemplateDepthScope scope(rootDepth);
+        tmpl = world_.scenes().LoadTemplateFile(asset);
+    } catch (const LoadError& e) {
+        throw LoadError(ctx_.file, objectPath, field, "the template \"" + asset + "\" cannot be used: " + e.what());
+    }
+    // A template loaded earlier, for a shallower place, is checked here.
+    if (int h = Height(tmpl->transform()); rootDepth + h > kMaxDepth)
+        throw LoadError(ctx_.file, objectPath, field,
+                        "the template \"" + asset + "\" is " + std::to_string(h) + " objects deep, so " + TooDeep(rootDepth));
+    return tmpl;
 }
 
 void SceneLoader::ReadComponent(GameObject* go, const Json& c, const std::string& path, const std::string& where) {
@@ -195,7 +242,7 @@ Object* SceneLoader::ResolveOne(const PendingRef& r) {
     } else if (v.is_object() && v.contains("template") && v["template"].is_string()) {
         for (auto& [k, x] : v.items())
             if (k != "template" && k != "component") throw LoadError(ctx_.file, r.objectPath, r.field + "." + k, "no such field");
-        go = world_.scenes().LoadTemplateFile(v["template"].get<std::string>());
+        go = LoadTemplate(v["template"].get<std::string>(), r.objectPath, r.field, baseDepth_ + DepthOf(r.objectPath));
         if (v.contains("component") && v["component"].is_string()) typeName = v["component"].get<std::string>();
     } else {
         throw LoadError(ctx_.file, r.objectPath, r.field, "expected a path, null or {\"template\": ...}, found " + shown);

@@ -23,6 +23,11 @@ class GameObject;
 
 class SceneLoader {
 public:
+    /// Deepest nesting of objects, counted through the templates an object holds or refers to
+    /// (a template referred to from a field counts as if it hung under that object). Deeper
+    /// content is refused with its file and object path rather than overflowing the stack.
+    static constexpr int kMaxDepth = 64;
+
     SceneLoader(World& world, std::string file, bool asAsset);
     /// {"objects": [...]}: the roots, in file order.
     std::vector<GameObject*> BuildScene(const Json& doc);
@@ -30,7 +35,11 @@ public:
     GameObject* BuildTemplate(const Json& doc);
 
 private:
-    GameObject* BuildObject(const Json& o, GameObject* parent, const std::string& parentPath, size_t index);
+    GameObject* BuildObject(const Json& o, GameObject* parent, const std::string& parentPath, size_t index, int depth);
+    /// A template for the object at `objectPath` (its field `field`); `rootDepth` is the depth,
+    /// counted from the outermost file, just above the template's root.
+    GameObject* LoadTemplate(const std::string& asset, const std::string& objectPath, const std::string& field,
+                             int rootDepth);
     void ReadComponent(GameObject* go, const Json& c, const std::string& path, const std::string& where);
     void ApplyOverrides(GameObject* root, const Json& list, const std::string& path);
     void RegisterPaths(GameObject* go, const std::string& path);
@@ -40,6 +49,7 @@ private:
 
     World& world_;
     bool asAsset_;
+    int baseDepth_;  // depth above this file's roots: non-zero for a template loaded for an object
     JsonReadContext ctx_;
     std::map<std::string, GameObject*> paths_;
     std::vector<GameObject*> roots_;

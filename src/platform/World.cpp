@@ -429,10 +429,37 @@ GameObject* World::CloneLoading(GameObject* original, bool asAsset) {
     return copy;
 }
 
+// Which component field holds `holder`, found through the visitors: only on the error path.
+std::string World::DescribeTemplateHolder(const RefBase* holder) const {
+    for (auto& o : objects_) {
+        if (o->destroyed()) continue;
+        for (auto& c : o->components()) {
+            FieldList fields;
+            c->Visit(fields);
+            for (auto& [name, ref] : fields.fields) {
+                std::string field(name);
+                bool found = ref.kind == FieldKind::Ref && ref.ptr == holder;
+                if (ref.kind == FieldKind::Vector)
+                    for (size_t i = 0, n = ref.vectorOps()->size(ref.ptr); i < n && !found; ++i)
+                        if (ref.vectorOps()->element(ref.ptr, i).ptr == holder) {
+                            found = true;
+                            field += "[" + std::to_string(i) + "]";
+                        }
+                if (found)
+                    return "field '" + field + "' of " + c->type().name + " on '" + o->path() + "' " +
+                           (holder->dangling() ? "refers to an object that was destroyed" : "is not set");
+            }
+        }
+    }
+    return {};
+}
+
 // A copy linked under `parent` (keeping its local placement), still loading, or null.
-GameObject* World::CopyUnder(GameObject* original, Transform* parent) {
+GameObject* World::CopyUnder(GameObject* original, Transform* parent, const RefBase* holder) {
     if (!original || original->destroyed()) {
-        Debug::LogError("Instantiate: the template to copy is missing");
+        std::string where = holder ? DescribeTemplateHolder(holder) : std::string();
+        if (where.empty() && original) where = "'" + original->path() + "' was destroyed";
+        Debug::LogError("Instantiate: the template to copy is missing" + (where.empty() ? "" : ": " + where));
         return nullptr;
     }
     GameObject* copy = CloneLoading(original, false);
@@ -447,7 +474,20 @@ GameObject* World::Instantiate(GameObject* original, Transform* parent) {
 }
 
 GameObject* World::Instantiate(GameObject* original, Vec3 position, float rotation, Transform* parent) {
-    GameObject* copy = CopyUnder(original, parent);
+    return PlaceCopy(CopyUnder(original, parent), position, rotation);
+}
+
+GameObject* World::Instantiate(const Ref<GameObject>& original, Transform* parent) {
+    GameObject* copy = CopyUnder(original.get(), parent, &original);
+    if (copy) FinishLoading({copy});
+    return copy;
+}
+
+GameObject* World::Instantiate(const Ref<GameObject>& original, Vec3 position, float rotation, Transform* parent) {
+    return PlaceCopy(CopyUnder(original.get(), parent, &original), position, rotation);
+}
+
+GameObject* World::PlaceCopy(GameObject* copy, Vec3 position, float rotation) {
     if (!copy) return nullptr;
     copy->transform_->SetPosition(position);
     copy->transform_->SetRotation(rotation);

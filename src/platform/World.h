@@ -57,6 +57,10 @@ public:
     GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
     /// As above, then puts the copy at a world position and z rotation.
     GameObject* Instantiate(GameObject* original, Vec3 position, float rotation, Transform* parent = nullptr);
+    /// The same for a template held in a field: a missing one is reported with the object and
+    /// the field that hold it.
+    GameObject* Instantiate(const Ref<GameObject>& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const Ref<GameObject>& original, Vec3 position, float rotation, Transform* parent = nullptr);
     /// At the end of the frame (or after `delay` seconds of game time).
     void Destroy(Object* target, float delay = 0);
     void DestroyImmediate(Object* target);
@@ -153,7 +157,9 @@ private:
     void ProcessDestroyQueue();
     void FreeGraveyard();
     void StopRoutines(GameObject* go);
-    GameObject* CopyUnder(GameObject* original, Transform* parent);
+    GameObject* CopyUnder(GameObject* original, Transform* parent, const RefBase* holder = nullptr);
+    std::string DescribeTemplateHolder(const RefBase* holder) const;
+    GameObject* PlaceCopy(GameObject* copy, Vec3 position, float rotation);
     GameObject* CloneTree(GameObject* src, std::unordered_map<const GameObject*, GameObject*>& remap,
                           std::vector<GameObject*>& created);
     static void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
@@ -236,6 +242,13 @@ inline GameObject* Instantiate(GameObject* original, Transform* parent = nullptr
     return World::Current().Instantiate(original, parent);
 }
 inline GameObject* Instantiate(GameObject* original, Vec3 position, float rotation, Transform* parent = nullptr) {
+    return World::Current().Instantiate(original, position, rotation, parent);
+}
+inline GameObject* Instantiate(const Ref<GameObject>& original, Transform* parent = nullptr) {
+    return World::Current().Instantiate(original, parent);
+}
+inline GameObject* Instantiate(const Ref<GameObject>& original, Vec3 position, float rotation,
+                               Transform* parent = nullptr) {
     return World::Current().Instantiate(original, position, rotation, parent);
 }
 inline void Destroy(Object* target, float delay = 0) { World::Current().Destroy(target, delay); }

@@ -5,7 +5,10 @@
 #include <string>
 #include <sys/wait.h>
 
+#include <filesystem>
+
 #include "platform/Resources.h"
+#include "platform/SceneLoader.h"
 #include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "support/Harness.h"
@@ -172,9 +175,137 @@ const BrokenCase kBroken[] = {
     {"unknown tag", R"({"objects": [{"name": "Root", "tag": "Pirat"}]})", {"'Root'", "tag", "unknown tag \"Pirat\""}},
     {"ambiguous sibling names", R"({"objects": [{"name": "Root"}, {"name": "Root"}]})", {"'Root'", "share this path"}},
     {"unknown object key", R"({"objects": [{"name": "Root", "colour": 3}]})", {"'Root'", "colour", "no such field"}},
+    {"flag bits that have no name", R"({"objects": [{"name": "Root", "components": [{"type": "Rigidbody2D", "constraints": 8}]}]})",
+     {"'Root'", "Rigidbody2D.constraints", "8 is not one of the values"}},
+    {"repeated key", R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "tag": "Pirate", "tag": "Untagged"}]}]})",
+     {"scenes/Broken.json: duplicate key \"tag\" in objects[0].children[0]"}},
+    {"missing template of a child", R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "template": "prefabs/Nope"}]}]})",
+     {"scenes/Broken.json: object 'Root/Kid', field 'template': the template \"prefabs/Nope\" cannot be used: "
+      "prefabs/Nope.json: the file is missing"}},
+    {"missing template in a reference", R"({"objects": [{"name": "Root", "components": [{"type": "Holder", "target": {"template": "prefabs/Nope"}}]}]})",
+     {"scenes/Broken.json: object 'Root', field 'Holder.target': the template \"prefabs/Nope\" cannot be used: "
+      "prefabs/Nope.json: the file is missing"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenScene, ::testing::ValuesIn(kBroken));
+
+// Objects nested `depth` deep: n1/n2/.../n<depth>, the deepest optionally a template instance.
+std::string Chain(int depth, const std::string& innermost = "") {
+    std::string text;
+    for (int i = 1; i <= depth; ++i) {
+        text += "{\"name\": \"n" + std::to_string(i) + "\"";
+        if (i == depth && !innermost.empty()) text += ", \"template\": \"" + innermost + "\"";
+        if (i < depth) text += ", \"children\": [";
+    }
+    for (int i = 1; i <= depth; ++i) text += i == 1 ? "}" : "]}";
+    return text;
+}
+
+std::string ChainPath(int depth) {
+    std::string p;
+    for (int i = 1; i <= depth; ++i) p += (i > 1 ? "/n" : "n") + std::to_string(i);
+    return p;
+}
+
+struct NestingTest : ::testing::Test {
+    TempDir content;
+    std::unique_ptr<Harness> h;
+    void Scene(const std::string& name, const std::string& objects) {
+        content.Write("scenes/" + name + ".json", "{\"objects\": [" + objects + "]}");
+    }
+    std::string LoadFails(const std::string& scene) {
+        if (!h) h = std::make_unique<Harness>(content.str());
+        EXPECT_FALSE(h->Load(scene));
+        EXPECT_EQ(h->world().exitCode(), 2);
+        return h->world().fatalMessage();
+    }
+};
+
+TEST_F(NestingTest, ObjectsNestUpToTheLimitAndNoDeeper) {
+    static_assert(SceneLoader::kMaxDepth == 64);
+    Scene("Edge", Chain(64));
+    Scene("Past", Chain(65));
+    h = std::make_unique<Harness>(content.str());
+    ASSERT_TRUE(h->Load("Edge")) << h->world().fatalMessage();
+    EXPECT_NE(h->world().Find(ChainPath(64)), nullptr);
+    std::string msg = LoadFails("Past");
+    EXPECT_NE(msg.find("scenes/Past.json: object '" + ChainPath(65) + "': objects are nested more than 64 deep"),
+              std::string::npos) << msg;
+}
+
+TEST_F(NestingTest, AThousandDeepIsRefusedInsteadOfOverflowingTheStack) {
+    Scene("Deep", Chain(1000));
+    std::string msg = LoadFails("Deep");
+    // The text itself is refused before any walk over it.
+    EXPECT_NE(msg.find("scenes/Deep.json: values nested more than 512 deep at objects[0].children[0]"), std::string::npos)
+        << msg;
+}
+
+TEST_F(NestingTest, TemplatesCountTowardsTheDepthWhereTheyAreUsed) {
+    content.Write("prefabs/Tall.json", Chain(40));
+    // First used at the top, then cached and used 30 deep: 29 + 40 objects.
+    Scene("Shallow", R"({"name": "Top", "template": "prefabs/Tall"})");
+    Scene("TooDeep", "{\"name\": \"Top\", \"template\": \"prefabs/Tall\"}, " + Chain(30, "prefabs/Tall"));
+    // Not yet cached: the template's own loader sees the depth it is used at.
+    Scene("TooDeepCold", Chain(30, "prefabs/Tall"));
+    h = std::make_unique<Harness>(content.str());
+    ASSERT_TRUE(h->Load("Shallow")) << h->world().fatalMessage();
+    std::string cached = LoadFails("TooDeep");
+    EXPECT_NE(cached.find("scenes/TooDeep.json: object '" + ChainPath(30) +
+                          "', field 'template': the template \"prefabs/Tall\" is 40 objects deep, so objects are nested "
+                          "more than 64 deep"), std::string::npos) << cached;
+    Harness fresh(content.str());
+    EXPECT_FALSE(fresh.Load("TooDeepCold"));
+    std::string cold = fresh.world().fatalMessage();
+    EXPECT_NE(cold.find("scenes/TooDeepCold.json: object '" + ChainPath(30) + "', field 'template'"), std::string::npos) << cold;
+    EXPECT_NE(cold.find("prefabs/Tall.json: object '" + ChainPath(36) + "': objects are nested more than 64 deep "
+                        "(counting the 29 above this template where it is used)"), std::string::npos) << cold;
+}
+
+TEST_F(NestingTest, AChainOfTemplatesReferringToEachOtherStopsAtTheLimit) {
+    RegisterComponent<Holder>("Holder");
+    for (int i = 0; i < 200; ++i)
+        content.Write("prefabs/T" + std::to_string(i) + ".json",
+                      R"({"name": "T", "components": [{"type": "Holder", "target": {"template": "prefabs/T)" +
+                          std::to_string(i + 1) + R"("}}]})");
+    Scene("Refs", R"({"name": "Root", "components": [{"type": "Holder", "target": {"template": "prefabs/T0"}}]})");
+    std::string msg = LoadFails("Refs");
+    EXPECT_EQ(msg.rfind("scenes/Refs.json: object 'Root', field 'Holder.target': the template \"prefabs/T0\" cannot be used", 0), 0u)
+        << msg;
+    EXPECT_NE(msg.find("prefabs/T63.json: object 'T': objects are nested more than 64 deep"), std::string::npos) << msg;
+}
+
+TEST(SceneFiles, AFolderInPlaceOfASceneOrTemplateSaysSo) {
+    TempDir content;
+    std::filesystem::create_directories(content.path() / "scenes/Folder.json");
+    std::filesystem::create_directories(content.path() / "prefabs/Box.json");
+    content.Write("scenes/UsesFolder.json", R"({"objects": [{"name": "Root", "template": "prefabs/Box"}]})");
+    Harness h(content.str());
+    EXPECT_FALSE(h.Load("Folder"));
+    EXPECT_EQ(h.world().fatalMessage(), "scenes/Folder.json: this is a folder, not a file");
+    EXPECT_FALSE(h.Load("UsesFolder"));
+    EXPECT_TRUE(h.log().Contains("scenes/UsesFolder.json: object 'Root', field 'template': the template \"prefabs/Box\" "
+                                 "cannot be used: prefabs/Box.json: this is a folder, not a file"));
+}
+
+TEST(InstantiateMessage, NamesTheObjectAndFieldThatHoldTheMissingTemplate) {
+    RegisterComponent<Holder>("Holder");
+    Harness h;
+    GameObject* spawner = h.world().CreateGameObject("Spawner");
+    GameObject* arm = h.world().CreateGameObject("Arm");
+    arm->transform()->SetParent(spawner->transform(), false);
+    auto* holder = arm->AddComponent<Holder>();
+    EXPECT_EQ(h.world().Instantiate(holder->target, {1, 2, 0}, 0), nullptr);
+    EXPECT_TRUE(h.log().Contains("Instantiate: the template to copy is missing: field 'target' of Holder on "
+                                 "'Spawner/Arm' is not set"));
+    holder->target = h.world().CreateGameObject("Gone");
+    h.world().DestroyImmediate(holder->target.get());
+    EXPECT_EQ(h.world().Instantiate(holder->target), nullptr);
+    EXPECT_TRUE(h.log().Contains("field 'target' of Holder on 'Spawner/Arm' refers to an object that was destroyed"));
+    // A bare pointer names no field; the plain message stays.
+    EXPECT_EQ(h.world().Instantiate(static_cast<GameObject*>(nullptr)), nullptr);
+    EXPECT_TRUE(h.log().Contains("Instantiate: the template to copy is missing"));
+}
 
 TEST(SceneProgram, TheProgramExitsWithTheMessageOnABrokenScene) {
     TempDir content;

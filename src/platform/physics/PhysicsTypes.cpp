@@ -14,7 +14,8 @@ const EnumTable* EnumNames<RigidbodyConstraints2D>::table() {
                               {"FreezePositionY", 2},
                               {"FreezePosition", 3},
                               {"FreezeRotation", 4},
-                              {"FreezeAll", 7}}};
+                              {"FreezeAll", 7}},
+                             true};
     return &t;
 }
 
