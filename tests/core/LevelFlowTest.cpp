@@ -271,19 +271,21 @@ TEST_F(LevelFlowTest, ShipLegTowardsAStopBehindItDoesNotMoveButStillArrives) {
     EXPECT_EQ(ship->transform()->position(), Vec3(25, -0.3f, 0)) << "snapped to its destination";
 }
 
-TEST_F(LevelFlowTest, EachLandingKindShowsItsOwnAreaAndAnUnknownKindKeepsTheLastOne) {
+TEST_F(LevelFlowTest, EachLandingKindShowsItsOwnAreaAndAnUnknownKindStopsTheGame) {
     content.extraObjects = nlohmann::json::parse(R"([
       {"name": "EnemyArea", "active": false, "children": [{"name": "Deck"}]},
       {"name": "CarpetArea", "active": false, "children": [{"name": "Rug"}]}])");
     content.gameControllerExtra = R"(, "enemyShipObj": "EnemyArea", "carpetObj": "CarpetArea")";
     struct Case { nlohmann::json kind; const char* area; };
     const Case cases[] = {{"RomanianPillar", "Pillar"}, {"EnemyShip", "EnemyArea"}, {"Carpet", "CarpetArea"},
-                          {"Iceland", "Island"}, {9, "Island"}, {"EnemyShip", "EnemyArea"}, {-1, "EnemyArea"}};
+                          {"Iceland", "Island"}, {"EnemyShip", "EnemyArea"}};
     int level = 1;
     for (const Case& c : cases) {
         content.levels[level] = {{"landType", c.kind}, {"potRotationSpeed", 1}};
         ++level;
     }
+    // A kind the game does not know would leave the level without a target.
+    content.levels[level] = {{"landType", 9}, {"potRotationSpeed", 1}};
     Start();
     eng::GameObject* areas[] = {gc()->icelandObj.get(), gc()->pillarObj.get(), gc()->enemyShipObj.get(),
                                 gc()->carpetObj.get()};
@@ -299,6 +301,9 @@ TEST_F(LevelFlowTest, EachLandingKindShowsItsOwnAreaAndAnUnknownKindKeepsTheLast
         Land();
         ASSERT_TRUE(h->StepUntil([&] { return events->islandReach == int(i) + 1; }, 10));
     }
+    EXPECT_FALSE(RunUntilReady());
+    EXPECT_NE(h->world().fatalMessage(), "");
+    EXPECT_TRUE(h->log().Contains("field 'landType'")) << h->world().fatalMessage();
 }
 
 TEST_F(LevelFlowTest, ShowingAnAreaAgainPutsItsFirstChildBackAtItsOrigin) {

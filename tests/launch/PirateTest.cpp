@@ -39,7 +39,9 @@ struct PirateTest : ::testing::Test {
     void SetUp() override {
         auto* state = h.world().CreateGameObject("GameManager");
         state->AddComponent<GameManager>();
-        gc = h.world().CreateGameObject("GameController")->AddComponent<GameController>();
+        auto* flow = h.world().CreateGameObject("GameController");
+        flow->SetActive(false);  // it starts the first level when it wakes: the island comes first
+        gc = flow->AddComponent<GameController>();
         // land: 4 wide, top at y 0, its ends marked as dead zones
         auto* island = Box("Island", "Iceland", {0, -0.5f, 0}, {4, 1}, false);
         island->SetActive(false);  // wired before it wakes, as a scene would be
@@ -54,6 +56,8 @@ struct PirateTest : ::testing::Test {
             a.SetRaw(path, eng::Resources::LoadAsset(typeid(eng::Sprite), path, err));
             land->flags.push_back(a);
         }
+        gc->icelandObj = island;
+        flow->SetActive(true);
         island->SetActive(true);
         LandingController::pirateObj = nullptr;
         Box("EdgeRight", "DeadTrigger", {1.7f, 0.1f, 0}, {0.6f, 0.6f}, true);
