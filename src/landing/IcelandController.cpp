@@ -19,7 +19,10 @@ void IcelandController::OnEnable() {
     LandingController::OnEnable();
     submerged_ = false;
     transform()->SetLocalPosition({0, 0, 0});
-    if (eng::Transform* p = transform()->parent()) p->SetLocalPosition({0, 0, 0});
+    if (eng::Transform* p = transform()->parent()) {
+        p->SetLocalPosition({0, 0, 0});
+        p->SetLocalRotation(0);  // the drift also tilts it
+    }
     if (myRenderer) myRenderer->maskInteraction = eng::SpriteMaskInteraction::None;
     float s = levelDetail ? levelDetail->icelandScale : 1.f;
     transform()->SetLocalScale({s, s, s});

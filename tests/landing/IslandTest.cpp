@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/GameController.h"
 #include "landing/IcelandController.h"
 #include "launch/Pirate.h"
@@ -69,6 +71,28 @@ TEST(Island, ShowingItAgainUndoesTheLastAnimationAndClearsOldCharacters) {
     play.h().Step();
     EXPECT_EQ(animated->localPosition(), eng::Vec3(0, 0, 0));
     EXPECT_FALSE(leftRef) << "enabling the area removes characters still on it";
+}
+
+// The same effect two levels running (12 to 13, 32 to 33...) must start again from rest, not
+// resume where the last level froze it, tilt included.
+TEST(Island, TheSameEffectOnTheNextLevelStartsAgainFromRest) {
+    testing_support::PlayScene play(StartAt(7));  // "Drifting Isle": moves and tilts
+    ASSERT_TRUE(play.RunUntilReady());
+    IcelandController* island = Island(play);
+    eng::Transform* animated = island->transform()->parent();
+    play.h().Step(70);
+    float frozenX = animated->localPosition().x;
+    ASSERT_GT(std::fabs(frozenX), 0.2f) << "the move animation displaced it";
+    ASSERT_GT(std::fabs(animated->localRotation()), 0.1f) << "and tilted it";
+    GameController::OnLevelComplete.Raise();
+    play.h().Step();
+    play.gc()->landingAreaObj->SetActive(false);
+    play.gc()->landingAreaObj->SetActive(true);
+    EXPECT_EQ(animated->localRotation(), 0.f) << "showing it again undoes the tilt";
+    island->LoadEffect();
+    play.h().Step();
+    EXPECT_LT(std::fabs(animated->localPosition().x), std::fabs(frozenX) / 4) << "resumed the frozen move";
+    EXPECT_LT(std::fabs(animated->localRotation()), 0.1f);
 }
 
 TEST(Island, ALevelCompletionFreezesTheEffect) {
