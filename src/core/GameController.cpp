@@ -196,8 +196,7 @@ void GameController::OnRewardProcessed(bool isRewarded, RewardType type) {
     eng::Debug::Log(std::string("Proceesing reward in GC ") + ToString(type));
     GameManager* gm = GameManager::Instance();
     if (isRewarded && type == RewardType::Gems) {
-        gm->jewelCount += 10;
-        DataManager::StoreJewel(gm->jewelCount);
+        gm->AddJewel(10);
         TimerComplete();
     } else if (isRewarded && type == RewardType::Life) {
         gm->JumperLevel = gm->currentLevel - 1;

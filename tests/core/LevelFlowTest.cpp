@@ -213,6 +213,16 @@ TEST_F(LevelFlowTest, ReviveToggleOverSuccessiveGameOvers) {
     EXPECT_TRUE(h->log().Contains("Proceesing reward in GC Gems"));
 }
 
+// The revive panel's ten jewels stop at the largest count like every other reward.
+TEST_F(LevelFlowTest, TheRevivePanelsJewelsStopAtTheLargestCount) {
+    testing_support::FakeAds ads;
+    Start();
+    gm()->jewelCount = DataManager::kMaxCount - 4;
+    gc()->OnRewardProcessed(true, RewardType::Gems);
+    EXPECT_EQ(gm()->jewelCount, DataManager::kMaxCount);
+    EXPECT_EQ(DataManager::RetrieveJewel(), DataManager::kMaxCount);
+}
+
 TEST_F(LevelFlowTest, EveryCompletedLevelAndFinalGameOverCountsAPlayButARevivesDoesNot) {
     testing_support::FakeAds ads;
     eng::Application::SetReachabilityOverride(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
