@@ -5,6 +5,7 @@
 #include "landing/ShipController.h"
 #include "launch/CharacterConotroller.h"
 #include "ui/HUDPanelController.h"
+#include "ui/ScreenController.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Resources.h"
@@ -186,6 +187,7 @@ eng::Routine GameController::OnGameOver() {
                                 eng::ToString(net)));
     if (isReviving && hasAd && net != eng::NetworkReachability::NotReachable) {
         reviveOffered_ = true;
+        ScreenController::Instance()->ActivateRewarePanel(true);
         co_return;
     }
     OnGameOverEvent.Raise();

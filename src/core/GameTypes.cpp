@@ -21,8 +21,12 @@
 #include "launch/SlingshootController.h"
 #include "services/AdMobAdsController.h"
 #include "services/DatabaseManager.h"
+#include "ui/GameExitPanel.h"
+#include "ui/GameOverPanelController.h"
 #include "ui/HUDPanelController.h"
+#include "ui/ReviveAdPanel.h"
 #include "ui/SaveNotice.h"
+#include "ui/ScreenController.h"
 
 void RegisterGameTypes() {
     using eng::RegisterComponent;
@@ -59,4 +63,20 @@ void RegisterGameTypes() {
         .Method("OnCheckPointToggleClick", &HUDPanelController::OnCheckPointToggleClick)
         .Method("OnJewelAnimationComplete", &HUDPanelController::OnJewelAnimationComplete);
     RegisterComponent<SaveNotice>("SaveNotice");
+    RegisterComponent<ScreenController>("ScreenController")
+        .Method("ActivateGameOverPanel", &ScreenController::ActivateGameOverPanel)
+        .Method("ActivateRewarePanel", &ScreenController::ActivateRewarePanel)
+        .Method("ActivateMainMenuPanel", &ScreenController::ActivateMainMenuPanel)
+        .Method("ActivateInstructionPanel", &ScreenController::ActivateInstructionPanel);
+    RegisterComponent<ReviveAdPanel>("ReviveAdPanel")
+        .Method("OnRewardButtonClick", &ReviveAdPanel::OnRewardButtonClick)
+        .Method("OnGetGemButtonClick", &ReviveAdPanel::OnGetGemButtonClick)
+        .Method("OnNoThanksButtonClick", &ReviveAdPanel::OnNoThanksButtonClick)
+        .Method("OnJewelryAnimComplete", &ReviveAdPanel::OnJewelryAnimComplete);
+    RegisterComponent<GameOverPanelController>("GameOverPanelController")
+        .Method("OnRestertButtonClick", &GameOverPanelController::OnRestertButtonClick)
+        .Method("OnExitButtonClick", &GameOverPanelController::OnExitButtonClick);
+    RegisterComponent<Tovarn::GameExitPanel>("GameExitPanel")
+        .Method("OnYesButtonClilck", &Tovarn::GameExitPanel::OnYesButtonClilck)
+        .Method("OnNOButtonClick", &Tovarn::GameExitPanel::OnNOButtonClick);
 }

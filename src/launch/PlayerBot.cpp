@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "landing/LandingController.h"
 #include "landing/ShipController.h"
+#include "launch/CharacterConotroller.h"
 #include "launch/Pirate.h"
 #include "launch/SlingshootController.h"
 #include "platform/Application.h"
@@ -15,6 +16,9 @@
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/ads/TestAdNetwork.h"
+#include "platform/ads/TestAdPage.h"
+#include "platform/ui/Button.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/RectTransform.h"
@@ -22,6 +26,8 @@
 #include "platform/ui/Toggle.h"
 #include "services/DataManager.h"
 #include "ui/HUDPanelController.h"
+#include "ui/ReviveAdPanel.h"
+#include "ui/ScreenController.h"
 
 using eng::Vec2;
 using eng::Vec3;
@@ -41,6 +47,10 @@ constexpr float kHistorySeconds = 40;
 // A flatter throw reaches a moving surface sooner, so its lead is more certain.
 constexpr float kTimedDeg = 32;
 constexpr float kStillDeg = 45;
+// Frames between a tap on a panel and the next look, so the panel or page has changed by then.
+constexpr int kTapPause = 10;
+// Taps on the revive button while its advertisement still loads, before declining.
+constexpr int kReviveTries = 6;
 
 float Sq(Vec3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
@@ -57,6 +67,7 @@ void PlayerBot::OnEnable() {
     GameController::OnPirateDead += {this, &PlayerBot::OnPirateDead};
     ShipController::DestinationReach += {this, &PlayerBot::OnDestination};
     ShipController::OnIcelandReach += {this, &PlayerBot::OnIslandReached};
+    CharacterConotroller::OnAllBabyDead += {this, &PlayerBot::OnAllLost};
 }
 
 void PlayerBot::OnDisable() {
@@ -66,12 +77,14 @@ void PlayerBot::OnDisable() {
     GameController::OnPirateDead -= {this, &PlayerBot::OnPirateDead};
     ShipController::DestinationReach -= {this, &PlayerBot::OnDestination};
     ShipController::OnIcelandReach -= {this, &PlayerBot::OnIslandReached};
+    CharacterConotroller::OnAllBabyDead -= {this, &PlayerBot::OnAllLost};
 }
 
 // The framing camera moves screen coordinates under a drag; wait until it holds still.
 void PlayerBot::OnLevelReady() { levelReady_ = true; }
 
 void PlayerBot::OnDestination() {
+    lost_ = restart_ = false;
     levelReady_ = false;
     history_.clear();
     topY_ = -1e9f;
@@ -109,7 +122,7 @@ void PlayerBot::OnGameOver() {
     }
     ++games_;
     eng::Debug::Log(eng::Format("Autoplay: a new game from the checkpoint after level {0}", checkpoint));
-    eng::SceneManager::Load("game");  // what the game-over panel's restart does
+    restart_ = true;  // from the game-over panel's restart button
 }
 
 Tovarn::SlingshootController* PlayerBot::Slingshot() {
@@ -438,6 +451,91 @@ bool PlayerBot::TapCheckpointToggle() {
     return true;
 }
 
+// --- After a lost game ------------------------------------------------------------------------
+
+void PlayerBot::OnAllLost() {
+    lost_ = true;
+    rewardWatched_ = false;
+    reviveTries_ = 0;
+}
+
+eng::Button* PlayerBot::ButtonFor(eng::GameObject* root, std::string_view handler) {
+    if (!root) return nullptr;
+    for (eng::Button* b : root->GetComponentsInChildren<eng::Button>())
+        for (const eng::PersistentCall& call : b->onClick.calls)
+            if (call.method == handler) return b;
+    return nullptr;
+}
+
+bool PlayerBot::TapButton(eng::Button* button) {
+    if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) return false;
+    auto* rt = dynamic_cast<eng::RectTransform*>(button->transform());
+    if (!rt) return false;
+    auto c = rt->worldCorners();
+    tapAt_ = (c[0] + c[2]) * 0.5f;  // a root canvas's world space is the screen
+    eng::Input::PointerMove(tapAt_);
+    eng::Input::PointerDown(tapAt_);
+    tapHeld_ = true;
+    return true;
+}
+
+bool PlayerBot::HandlePanels() {
+    if (tapHeld_) {
+        eng::Input::PointerUp(tapAt_);
+        tapHeld_ = false;
+        panelPause_ = kTapPause;
+        return true;
+    }
+    if (panelPause_ > 0) {
+        --panelPause_;
+        return true;
+    }
+    if (HandleAdPage()) return true;
+    if (!lost_) return false;
+    return HandleReviveOffer() || HandleGameOverPanel();
+}
+
+bool PlayerBot::HandleAdPage() {
+    auto* network = dynamic_cast<eng::ads::TestAdNetwork*>(&eng::ads::MobileAds::network());
+    eng::ads::TestAdPage* page = network ? network->page() : nullptr;
+    if (!page) return false;
+    if (page->rewarded() && !page->paid()) return true;  // watch it to its end
+    if (TapButton(page->closeButton()) && page->rewarded() && lost_) {
+        rewardWatched_ = true;
+        ++revives_;
+        eng::Debug::Log("Autoplay: the revive advertisement ran to its end");
+    }
+    return true;
+}
+
+bool PlayerBot::HandleReviveOffer() {
+    ScreenController* screens = ScreenController::Instance();
+    eng::GameObject* panel = screens->reviveAdPanel.get();
+    if (!panel || !panel->activeInHierarchy()) return false;
+    if (rewardWatched_) return true;  // the revive follows by itself
+    auto* revive = panel->GetComponent<ReviveAdPanel>();
+    eng::GameObject* offer = revive ? revive->rewardPanel.get() : nullptr;
+    if (!offer || !offer->activeInHierarchy()) return true;
+    // An advertisement that is not ready starts loading on the tap: try again a few times.
+    if (reviveTries_++ < kReviveTries) {
+        if (reviveTries_ == 1)
+            eng::Debug::Log(eng::Format("Autoplay: taking the revive at level {0}", GameManager::Instance()->currentLevel));
+        TapButton(ButtonFor(offer, "OnRewardButtonClick"));
+        return true;
+    }
+    eng::Debug::Log("Autoplay: no revive advertisement would show; declining");
+    TapButton(ButtonFor(offer, "OnNoThanksButtonClick"));
+    reviveTries_ = 0;
+    return true;
+}
+
+bool PlayerBot::HandleGameOverPanel() {
+    eng::GameObject* panel = ScreenController::Instance()->gameOverPanel.get();
+    if (!restart_ || !panel || !panel->activeInHierarchy()) return false;
+    if (TapButton(ButtonFor(panel, "OnRestertButtonClick"))) restart_ = false;
+    return true;
+}
+
 // --- Each frame ----------------------------------------------------------------------------
 
 void PlayerBot::Update() {
@@ -451,6 +549,7 @@ void PlayerBot::Update() {
         }
     }
     fixedSteps_ = 0;
+    if (HandlePanels()) return;
     if (!Slingshot()) return;
     TrackSurface();
     GameController* gc = GameController::Instance();

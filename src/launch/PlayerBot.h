@@ -4,14 +4,20 @@
 // sea), drags the character there with injected pointer input and lets go. A moving or sinking
 // island is watched until its rhythm is known; the bot then holds the pull and lets go so that
 // the character comes down where the island will be. Before a risky stretch it taps the HUD's
-// checkpoint toggle, as a careful player would.
+// checkpoint toggle, as a careful player would. After a lost game it taps the revive offer and
+// watches the advertisement to its end, or restarts from the game-over panel; an advertisement
+// page that comes up between plays is closed from its close button.
 #include <deque>
 #include <map>
+#include <string_view>
 
 #include "platform/Component.h"
 
 namespace Tovarn {
 class SlingshootController;
+}
+namespace eng {
+class Button;
 }
 class LandingController;
 
@@ -34,6 +40,8 @@ public:
     int misses() const { return misses_; }
     int flagsPlanted() const { return flagsTapped_; }
     int games() const { return games_; }
+    /// Lost games brought back by watching the revive advertisement.
+    int revives() const { return revives_; }
     /// The rhythm of the landing surface's motion in game seconds; 0 while unknown or still.
     float surfacePeriod() const { return period_; }
 
@@ -93,6 +101,20 @@ private:
     bool WantFlag() const;
     bool TapCheckpointToggle();
 
+    // --- After a lost game: panels and advertisement pages, through the pointer ---
+    void OnAllLost();
+    /// Plays whatever panel or advertisement page is up; true while they hold this frame.
+    bool HandlePanels();
+    /// A test advertisement page: a rewarded one is watched to its end, then closed.
+    bool HandleAdPage();
+    /// The revive offer: the revive advertisement, or "No thanks" when none will show.
+    bool HandleReviveOffer();
+    bool HandleGameOverPanel();
+    /// Presses `button` now; the release follows in the next frame.
+    bool TapButton(eng::Button* button);
+    /// The button under `root` that the scene wires to `handler`.
+    static eng::Button* ButtonFor(eng::GameObject* root, std::string_view handler);
+
     Phase phase_ = Phase::Waiting;
     std::deque<Sample> history_;  // oldest first, a fixed span of game time
     eng::Vec3 surfacePos_{};
@@ -114,7 +136,14 @@ private:
     bool completedTarget_ = false;
     bool aimingToMiss_ = false;
     int flagLevel_ = -1;  // level whose flag the bot already decided on
-    int throws_ = 0, misses_ = 0, flagsTapped_ = 0, games_ = 1;
+    int throws_ = 0, misses_ = 0, flagsTapped_ = 0, games_ = 1, revives_ = 0;
+    bool lost_ = false;           // the last character of this play scene is gone
+    bool restart_ = false;        // the game-over panel's restart is wanted
+    bool rewardWatched_ = false;  // the revive advertisement paid; the panel finishes by itself
+    int reviveTries_ = 0;
+    int panelPause_ = 0;  // frames to let a tap take effect before looking again
+    bool tapHeld_ = false;
+    eng::Vec2 tapAt_{};
     std::map<int, int> losses_;  // level -> characters lost there
     std::map<int, int> gameOvers_;
     eng::Ref<Tovarn::SlingshootController> sling_;

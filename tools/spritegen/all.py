@@ -7,8 +7,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 
-import scenery, ship, pirates, island, pillar, enemyship, carpet, hazards, hud, fx, menu  # noqa: E402
+import scenery, ship, pirates, island, pillar, enemyship, carpet, hazards, hud, fx, menu, panels  # noqa: E402
 
 if __name__ == "__main__":
-    for module in (scenery, ship, pirates, island, pillar, enemyship, carpet, hazards, hud, fx, menu):
+    for module in (scenery, ship, pirates, island, pillar, enemyship, carpet, hazards, hud, fx, menu, panels):
         module.main()
