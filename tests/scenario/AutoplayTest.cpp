@@ -7,6 +7,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
+#include "platform/ads/MobileAds.h"
 #include "services/DataManager.h"
 #include "support/Harness.h"
 
@@ -81,7 +82,12 @@ TEST(Autoplay, PlaysLevelsOneToThreeThroughRealPhysicsWithADeath) {
     EXPECT_EQ(DataManager::RetrieveCheckpointLevel(), 0);
 }
 
+// Without a network no rewarded advertisement loads, so no revive is offered.
 TEST(Autoplay, AGameWithOneCharacterEndsAtItsFirstLoss) {
+    struct ClearAtEnd {
+        ~ClearAtEnd() { eng::ads::Configure(""); }
+    } clear;  // process-wide: never left to later tests
+    ASSERT_EQ(eng::ads::Configure("off"), "");
     testing_support::Harness h;
     Outcome r = Play(h, 2, 1.0f, 3, 200);
     EXPECT_EQ(r.exitCode, 3);

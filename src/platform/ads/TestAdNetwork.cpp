@@ -193,6 +193,11 @@ bool TestAdNetwork::DecideShowFails() {
 }
 
 void TestAdNetwork::After(float seconds, std::function<void()> work) {
+    if (world_.headless()) {
+        double dueReal = world_.clock().unscaledTime + seconds;
+        work = [this, dueReal, w = std::move(work)]() mutable { WhenDue(dueReal, std::move(w)); };
+        seconds = 0;
+    }
     auto due = std::chrono::steady_clock::now() +
                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(seconds));
     {
@@ -207,6 +212,14 @@ void TestAdNetwork::After(float seconds, std::function<void()> work) {
         }
     }
     wake_.notify_all();
+}
+
+void TestAdNetwork::WhenDue(double realtime, std::function<void()> work) {
+    if (world_.clock().unscaledTime + 1e-9 >= realtime) {
+        work();
+        return;
+    }
+    world_.Post([this, realtime, w = std::move(work)]() mutable { WhenDue(realtime, std::move(w)); });
 }
 
 void TestAdNetwork::WorkerLoop() {

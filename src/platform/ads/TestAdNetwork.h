@@ -54,7 +54,9 @@ public:
     };
     LoadDecision DecideLoad(const std::string& unitId);
     bool DecideShowFails();
-    /// Hands `work` to the main thread once `seconds` of wall time have passed.
+    /// Hands `work` to the main thread once `seconds` have passed: wall time in a window; in a
+    /// headless world the world's real time, so runs with a fixed frame step play the same
+    /// whatever the machine's speed.
     void After(float seconds, std::function<void()> work);
     /// Hands `work` to the main thread for the start of the next frame.
     void Soon(std::function<void()> work) { world_.Post(std::move(work)); }
@@ -69,6 +71,7 @@ private:
         std::function<void()> work;
     };
     void WorkerLoop();
+    void WhenDue(double realtime, std::function<void()> work);
 
     World& world_;
     TestNetworkSettings settings_;

@@ -122,6 +122,9 @@ void DatabaseRequest::Transfer() {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(RealtimeDatabase::kMaxRedirects));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, RealtimeDatabase::kConnectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, RealtimeDatabase::kTotalTimeoutMs);
+    // A stuck name lookup would otherwise hold a timed-out or cancelled read (and the exit that
+    // joins it) until the system resolver gives up, far past the read's time limit.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // signals would hit whatever thread runs
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

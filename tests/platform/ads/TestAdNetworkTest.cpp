@@ -169,7 +169,9 @@ struct NetworkTest : testing_support::UiFixture {
     TestAdNetwork& Net(TestNetworkSettings s = QuickNetwork()) { return testing_support::UseNetwork(world(), s); }
 };
 
+// In a window the delay is wall time, waited out on the worker.
 TEST_F(NetworkTest, ALoadWaitsOnTheWorkerAndCompletesOnTheMainThread) {
+    world().SetHeadless(false);
     TestNetworkSettings s = QuickNetwork();
     s.delay = 0.2f;
     TestAdNetwork& n = Net(s);
@@ -193,6 +195,30 @@ TEST_F(NetworkTest, ALoadWaitsOnTheWorkerAndCompletesOnTheMainThread) {
     EXPECT_EQ(handlerThreads[0], std::this_thread::get_id());
     EXPECT_NE(n.workerThreadId(), std::thread::id{});
     EXPECT_NE(n.workerThreadId(), std::this_thread::get_id());
+}
+
+// Headless runs step a fixed frame time, often far faster than the clock on the wall: there the
+// delay is the world's real time, so a run plays the same on a fast and a loaded machine.
+TEST_F(NetworkTest, HeadlessTheDelayCountsInTheWorldsRealTime) {
+    TestNetworkSettings s = QuickNetwork();
+    s.delay = 0.5f;
+    TestAdNetwork& n = Net(s);
+    auto ad = n.CreateRewardedAd(kUnit);
+    std::vector<std::thread::id> handlerThreads;
+    ad->OnAdLoaded += Delegate<RewardedAd&>(this, 1, [&](RewardedAd&) { handlerThreads.push_back(std::this_thread::get_id()); });
+    double start = world().clock().unscaledTime;
+    ad->LoadAd({});
+    // However long the machine takes, the load lands on the frame that passes half a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    while (world().clock().unscaledTime - start < 0.5 - 1.5 / 60) {
+        Step();
+        ASSERT_FALSE(ad->IsLoaded()) << "at " << world().clock().unscaledTime - start << " s";
+    }
+    for (int i = 0; i < 3 && !ad->IsLoaded(); ++i) Step();
+    EXPECT_TRUE(ad->IsLoaded());
+    ASSERT_EQ(handlerThreads.size(), 1u);
+    EXPECT_EQ(handlerThreads[0], std::this_thread::get_id());
+    EXPECT_NE(n.workerThreadId(), std::thread::id{}) << "still handed over from the worker";
 }
 
 struct LoadCase {
