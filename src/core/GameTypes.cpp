@@ -23,6 +23,12 @@
 #include "services/DatabaseManager.h"
 #include "ui/HUDPanelController.h"
 #include "ui/SaveNotice.h"
+#include "ui/ExitDialogPanel.h"
+#include "ui/InstructionPanelController.h"
+#include "ui/MainmenuPanelController.h"
+#include "ui/UIFragment.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreen.h"
 
 void RegisterGameTypes() {
     using eng::RegisterComponent;
@@ -59,4 +65,18 @@ void RegisterGameTypes() {
         .Method("OnCheckPointToggleClick", &HUDPanelController::OnCheckPointToggleClick)
         .Method("OnJewelAnimationComplete", &HUDPanelController::OnJewelAnimationComplete);
     RegisterComponent<SaveNotice>("SaveNotice");
+
+    using UINavigationSystem::UIFragment;
+    using UINavigationSystem::UIScreen;
+    RegisterComponent<UIScreen>("UIScreen").Method("OnBackPress", &UIScreen::OnBackPress);
+    RegisterComponent<UIFragment>("UIFragment").Method("OnBackPress", &UIFragment::OnBackPress);
+    RegisterComponent<Tovarn::UIManager>("UIManager").Method("OnBackButtonPress", &Tovarn::UIManager::OnBackButtonPress);
+    RegisterComponent<MainmenuPanelController>("MainmenuPanelController")
+        .Base<UIScreen>()
+        .Method("OnPlayButtonClick", &MainmenuPanelController::OnPlayButtonClick);
+    RegisterComponent<InstructionPanelController>("InstructionPanelController");
+    RegisterComponent<Tovarn::ExitDialogPanel>("ExitDialogPanel")
+        .Base<UIFragment>()
+        .Method("OnYesButton", &Tovarn::ExitDialogPanel::OnYesButton)
+        .Method("OnNoButton", &Tovarn::ExitDialogPanel::OnNoButton);
 }
