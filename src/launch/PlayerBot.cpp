@@ -22,6 +22,7 @@
 #include "platform/ui/Toggle.h"
 #include "services/DataManager.h"
 #include "ui/HUDPanelController.h"
+#include "ui/MainmenuPanelController.h"
 
 using eng::Vec2;
 using eng::Vec3;
@@ -41,6 +42,8 @@ constexpr float kHistorySeconds = 40;
 // A flatter throw reaches a moving surface sooner, so its lead is more certain.
 constexpr float kTimedDeg = 32;
 constexpr float kStillDeg = 45;
+// Frames the bot looks at the menu before it presses play (the page is up by then).
+constexpr int kMenuLookFrames = 30;
 
 float Sq(Vec3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
@@ -438,6 +441,30 @@ bool PlayerBot::TapCheckpointToggle() {
     return true;
 }
 
+// --- The menu ------------------------------------------------------------------------------
+
+bool PlayerBot::PressPlayOnMenu() {
+    if (eng::SceneManager::ActiveName() != "Main") {
+        menuFrames_ = 0;
+        return false;
+    }
+    if (++menuFrames_ == kMenuLookFrames) {
+        auto* menu = eng::FindObjectOfType<MainmenuPanelController>();
+        auto* play = menu ? dynamic_cast<eng::RectTransform*>(menu->transform()->Find("PlayButton")) : nullptr;
+        if (!play || !play->gameObject()->activeInHierarchy()) {
+            menuFrames_ = 0;  // look again later
+            return true;
+        }
+        auto c = play->worldCorners();
+        menuPress_ = (c[0] + c[2]) * 0.5f;  // a root canvas's world space is the screen
+        eng::Debug::Log("Autoplay: pressing play on the menu");
+        eng::Input::PointerDown(menuPress_);
+    } else if (menuFrames_ == kMenuLookFrames + 1) {
+        eng::Input::PointerUp(menuPress_);
+    }
+    return true;
+}
+
 // --- Each frame ----------------------------------------------------------------------------
 
 void PlayerBot::Update() {
@@ -451,6 +478,7 @@ void PlayerBot::Update() {
         }
     }
     fixedSteps_ = 0;
+    if (PressPlayOnMenu()) return;
     if (!Slingshot()) return;
     TrackSurface();
     GameController* gc = GameController::Instance();
