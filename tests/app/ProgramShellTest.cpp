@@ -74,8 +74,9 @@ TEST(ProgramShell, UnwritableLogIsAnErrorAndTheLogStartsAfresh) {
         EXPECT_EQ(r.code, 1) << bad;
         EXPECT_TRUE(Has(r.err, "cannot write the log file " + bad)) << r.err;
     }
-    // A device that opens but takes nothing: said once, and the run goes on.
-    ProgramRun full = RunProgramIn(dir, "--headless --frames 3 --log /dev/full --assets \"" +
+    // A device that opens but takes nothing: said once, and the run goes on. The play scene
+    // logs from its first frames.
+    ProgramRun full = RunProgramIn(dir, "--headless --scene game --frames 3 --log /dev/full --assets \"" +
                                             std::string(SLINGAHOY_SOURCE_ASSETS) + "\"");
     EXPECT_EQ(full.code, 0) << full.err;
     EXPECT_TRUE(Has(full.err, "the log file /dev/full cannot be written")) << full.err;
