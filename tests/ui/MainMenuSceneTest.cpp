@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "launch/PlayerBot.h"
 #include "platform/Input.h"
+#include "platform/KeyValueStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
@@ -173,6 +174,25 @@ TEST_F(MainMenuScene, TheBackKeyOpensTheExitDialogueWhoseNoClosesItAndYesQuits) 
     Tap(Centre("ExitDialog/Card/Yes"));
     EXPECT_TRUE(h.world().quitRequested());
     EXPECT_EQ(h.world().exitCode(), 0);
+}
+
+// Past the last level the play scene opens the menu, which takes the completed game (no map
+// page exists yet, so none opens) and marks it over.
+TEST(MainMenuAfterTheLastLevel, TheCompletedGameReturnsToTheMenu) {
+    eng::Input::Reset();
+    ScreenManager::Flush();
+    testing_support::Harness h;
+    h.world().store().SetInt("LevelCheckPoint", 36);
+    h.world().store().Flush();
+    ASSERT_TRUE(h.Load("game")) << h.world().fatalMessage();
+    ASSERT_TRUE(h.StepUntil([&] { return h.world().scenes().activeSceneName() == "Main"; }, 5));
+    EXPECT_FALSE(h.world().quitRequested());
+    EXPECT_EQ(GameManager::Instance()->gameState, GameState::Completed);
+    h.Step(2);
+    EXPECT_EQ(h.log().Count("Activating MAP Screen"), 1);
+    EXPECT_EQ(GameManager::Instance()->gameState, GameState::Over);
+    EXPECT_EQ(ScreenManager::screenStack.size(), 1u) << "the main menu, and no map page to open";
+    EXPECT_EQ(UIManager::OnBackPress.SubscriberCount(), 1u);
 }
 
 // The bot of --autoplay starts on the menu like a player: it presses the real play button.
