@@ -41,7 +41,7 @@ std::string DataDir(const Options& o) {
     return dir;
 }
 
-const char* kDefaultScene = "game";
+const char* kDefaultScene = "Main";
 
 // The scene and the interface are fitted from 5:4 tablets to 19.5:9 phones (the camera's
 // aspect classes and the HUD's layout); outside that the game area gets bars.
@@ -108,6 +108,19 @@ bool GameEndedBeforeTarget(const Options& o, const RunResult& run, eng::World& w
     if (o.untilLevel <= 0 || run.closedByUser || !world.quitRequested() || world.exitCode() != 0) return false;
     GameManager* gm = world.FindObjectOfType<GameManager>(true);
     return gm && gm->gameState == GameState::Completed;
+}
+
+// Past the last level the game opens the menu again: a run waiting for an earlier level ends
+// there, as it ends when there is no menu to open.
+void EndAtTheMenuWhenCompleteFirst(eng::World& world, const Options& o) {
+    if (o.untilLevel <= 0) return;
+    int target = o.untilLevel;
+    world.scenes().sceneLoaded += {&world, 0, [&world, target](const std::string&) {
+        GameManager* gm = world.FindObjectOfType<GameManager>(true);
+        if (!gm || gm->gameState != GameState::Completed || world.quitRequested()) return;
+        eng::Debug::Log(eng::Format("Autoplay: the game ended past the last level before level {0} was completed", target));
+        world.RequestQuit(3);
+    }};
 }
 
 }  // namespace
@@ -185,6 +198,7 @@ int RunProgram(const Options& o) {
         std::fprintf(stderr, "slingahoy: %s\n", world.fatalMessage().c_str());
         return 2;
     }
+    EndAtTheMenuWhenCompleteFirst(world, o);
     if (o.autoplay || o.untilLevel > 0) {
         eng::GameObject* go = world.CreateGameObject("PlayerBot");
         world.DontDestroyOnLoad(go);

@@ -74,7 +74,7 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
             if (!IsSceneName(o.scene)) {
-                error = "--scene needs the name of a scene in the content's scenes folder, such as game or Demo, "
+                error = "--scene needs the name of a scene in the content's scenes folder, such as Main, game or Demo, "
                         "not a path (got \"" + o.scene + "\")";
                 return std::nullopt;
             }
@@ -144,7 +144,8 @@ std::string Options::Usage() {
            "  --dt S            fixed frame step in seconds (headless default 1/60)\n"
            "  --fps N           in a window, at most N frames a second; default: the display's\n"
            "                    refresh rate (60 when unknown); --fps 0 lifts the cap\n"
-           "  --scene NAME      first scene (assets/scenes/NAME.json); a name, not a path\n"
+           "  --scene NAME      first scene (assets/scenes/NAME.json); a name, not a path;\n"
+           "                    default Main (the menu); --scene game starts play directly\n"
            "  --assets DIR      content folder (default: the one shipped with the program)\n"
            "  --data-dir DIR    where saved progress lives (default: the per-user data folder)\n"
            "  --log FILE        also write the log to FILE, started afresh on each run\n"
@@ -156,7 +157,8 @@ std::string Options::Usage() {
            "  --screenshot FILE write the last drawn frame as PNG (window mode; with --frames N,\n"
            "                    after frame N)\n"
            "  --raster-scale S  SVG sprites are rasterized at S times their size, default 2\n"
-           "  --autoplay        a bot plays: it aims, drags and releases the slingshot\n"
+           "  --autoplay        a bot plays: it presses play on the menu, then aims, drags and\n"
+           "                    releases the slingshot\n"
            "  --autoplay-miss P the bot aims a fraction P of its throws into the sea\n"
            "  --until-level N   quit once level N is completed (exit code 3 if the game ends first)\n"
            "  --ads TEXT        the test advertisements: fill=F,delay=S,fail-show=F,countdown=S\n"

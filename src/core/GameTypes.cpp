@@ -27,6 +27,12 @@
 #include "ui/ReviveAdPanel.h"
 #include "ui/SaveNotice.h"
 #include "ui/ScreenController.h"
+#include "ui/ExitDialogPanel.h"
+#include "ui/InstructionPanelController.h"
+#include "ui/MainmenuPanelController.h"
+#include "ui/UIFragment.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreen.h"
 
 void RegisterGameTypes() {
     using eng::RegisterComponent;
@@ -79,4 +85,18 @@ void RegisterGameTypes() {
     RegisterComponent<Tovarn::GameExitPanel>("GameExitPanel")
         .Method("OnYesButtonClilck", &Tovarn::GameExitPanel::OnYesButtonClilck)
         .Method("OnNOButtonClick", &Tovarn::GameExitPanel::OnNOButtonClick);
+
+    using UINavigationSystem::UIFragment;
+    using UINavigationSystem::UIScreen;
+    RegisterComponent<UIScreen>("UIScreen").Method("OnBackPress", &UIScreen::OnBackPress);
+    RegisterComponent<UIFragment>("UIFragment").Method("OnBackPress", &UIFragment::OnBackPress);
+    RegisterComponent<Tovarn::UIManager>("UIManager").Method("OnBackButtonPress", &Tovarn::UIManager::OnBackButtonPress);
+    RegisterComponent<MainmenuPanelController>("MainmenuPanelController")
+        .Base<UIScreen>()
+        .Method("OnPlayButtonClick", &MainmenuPanelController::OnPlayButtonClick);
+    RegisterComponent<InstructionPanelController>("InstructionPanelController");
+    RegisterComponent<Tovarn::ExitDialogPanel>("ExitDialogPanel")
+        .Base<UIFragment>()
+        .Method("OnYesButton", &Tovarn::ExitDialogPanel::OnYesButton)
+        .Method("OnNoButton", &Tovarn::ExitDialogPanel::OnNoButton);
 }

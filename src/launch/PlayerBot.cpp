@@ -28,6 +28,7 @@
 #include "ui/HUDPanelController.h"
 #include "ui/ReviveAdPanel.h"
 #include "ui/ScreenController.h"
+#include "ui/MainmenuPanelController.h"
 
 using eng::Vec2;
 using eng::Vec3;
@@ -51,6 +52,8 @@ constexpr float kStillDeg = 45;
 constexpr int kTapPause = 10;
 // Taps on the revive button while its advertisement still loads, before declining.
 constexpr int kReviveTries = 6;
+// Frames the bot looks at the menu before it presses play (the page is up by then).
+constexpr int kMenuLookFrames = 30;
 
 float Sq(Vec3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
@@ -508,6 +511,30 @@ bool PlayerBot::HandleAdPage() {
     return true;
 }
 
+// --- The menu ------------------------------------------------------------------------------
+
+bool PlayerBot::PressPlayOnMenu() {
+    if (eng::SceneManager::ActiveName() != "Main") {
+        menuFrames_ = 0;
+        return false;
+    }
+    if (++menuFrames_ == kMenuLookFrames) {
+        auto* menu = eng::FindObjectOfType<MainmenuPanelController>();
+        auto* play = menu ? dynamic_cast<eng::RectTransform*>(menu->transform()->Find("PlayButton")) : nullptr;
+        if (!play || !play->gameObject()->activeInHierarchy()) {
+            menuFrames_ = 0;  // look again later
+            return true;
+        }
+        auto c = play->worldCorners();
+        menuPress_ = (c[0] + c[2]) * 0.5f;  // a root canvas's world space is the screen
+        eng::Debug::Log("Autoplay: pressing play on the menu");
+        eng::Input::PointerDown(menuPress_);
+    } else if (menuFrames_ == kMenuLookFrames + 1) {
+        eng::Input::PointerUp(menuPress_);
+    }
+    return true;
+}
+
 bool PlayerBot::HandleReviveOffer() {
     ScreenController* screens = ScreenController::Instance();
     eng::GameObject* panel = screens->reviveAdPanel.get();
@@ -550,6 +577,7 @@ void PlayerBot::Update() {
     }
     fixedSteps_ = 0;
     if (HandlePanels()) return;
+    if (PressPlayOnMenu()) return;
     if (!Slingshot()) return;
     TrackSurface();
     GameController* gc = GameController::Instance();

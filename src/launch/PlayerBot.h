@@ -100,6 +100,9 @@ private:
     /// Whether completing the level in play should plant a checkpoint flag.
     bool WantFlag() const;
     bool TapCheckpointToggle();
+    /// On the menu, presses and releases the play button as a player would; true while the
+    /// menu is up (nothing else of the bot runs there).
+    bool PressPlayOnMenu();
 
     // --- After a lost game: panels and advertisement pages, through the pointer ---
     void OnAllLost();
@@ -147,4 +150,6 @@ private:
     std::map<int, int> losses_;  // level -> characters lost there
     std::map<int, int> gameOvers_;
     eng::Ref<Tovarn::SlingshootController> sling_;
+    int menuFrames_ = 0;
+    eng::Vec2 menuPress_{};
 };

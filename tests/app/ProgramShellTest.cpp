@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/ProgramRun.h"
@@ -73,8 +74,9 @@ TEST(ProgramShell, UnwritableLogIsAnErrorAndTheLogStartsAfresh) {
         EXPECT_EQ(r.code, 1) << bad;
         EXPECT_TRUE(Has(r.err, "cannot write the log file " + bad)) << r.err;
     }
-    // A device that opens but takes nothing: said once, and the run goes on.
-    ProgramRun full = RunProgramIn(dir, "--headless --frames 3 --log /dev/full --assets \"" +
+    // A device that opens but takes nothing: said once, and the run goes on. The play scene
+    // logs from its first frames.
+    ProgramRun full = RunProgramIn(dir, "--headless --scene game --frames 3 --log /dev/full --assets \"" +
                                             std::string(SLINGAHOY_SOURCE_ASSETS) + "\"");
     EXPECT_EQ(full.code, 0) << full.err;
     EXPECT_TRUE(Has(full.err, "the log file /dev/full cannot be written")) << full.err;
@@ -89,20 +91,37 @@ TEST(ProgramShell, UnwritableLogIsAnErrorAndTheLogStartsAfresh) {
     EXPECT_NE(first, "a line from an earlier run");
 }
 
-// A checkpoint past the last level: the game is complete at once, and a run waiting for an
-// earlier level must not report that level as done.
+// A checkpoint past the last level: the game is complete at once and opens the menu, and a run
+// waiting for an earlier level must not report that level as done, whether it starts in play
+// or on the menu with the bot pressing play.
 TEST(ProgramShell, UntilLevelEndsWithThreeWhenTheGameIsCompleteFirst) {
-    TempDir data;
-    {
-        auto store = eng::KeyValueStore::Open((data.path() / "progress.db").string());
-        ASSERT_TRUE(store);
-        store->SetInt("LevelCheckPoint", 36);
-        ASSERT_TRUE(store->Flush());
+    for (std::string start : {"--scene game", "--autoplay"}) {
+        SCOPED_TRACE(start);
+        TempDir data;
+        {
+            auto store = eng::KeyValueStore::Open((data.path() / "progress.db").string());
+            ASSERT_TRUE(store);
+            store->SetInt("LevelCheckPoint", 36);
+            ASSERT_TRUE(store->Flush());
+        }
+        ProgramRun r = RunProgramIn(data, "--headless " + start + " --until-level 6 --frames 1200 --seed 1 --assets \"" +
+                                              std::string(SLINGAHOY_SOURCE_ASSETS) + "\"");
+        EXPECT_EQ(r.code, 3) << r.err;
+        EXPECT_TRUE(Has(r.err, "before level 6 was completed")) << r.err;
     }
-    ProgramRun r = RunProgramIn(data, "--headless --until-level 6 --frames 1200 --seed 1 --assets \"" +
+}
+
+// The program opens the menu unless told otherwise: there the bot starts by pressing play.
+TEST(ProgramShell, TheMenuIsTheFirstScene) {
+    TempDir data;
+    std::string log = (data.path() / "run.log").string();
+    ProgramRun r = RunProgramIn(data, "--headless --autoplay --frames 40 --log \"" + log + "\" --assets \"" +
                                           std::string(SLINGAHOY_SOURCE_ASSETS) + "\"");
-    EXPECT_EQ(r.code, 3) << r.err;
-    EXPECT_TRUE(Has(r.err, "before level 6 was completed")) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(Has(text.str(), "Autoplay: pressing play on the menu")) << text.str();
 }
 
 }  // namespace

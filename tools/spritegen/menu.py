@@ -1,4 +1,4 @@
-"""Menu art: logo emblem (no text), treasure map, shop board, loading illustration, map cover."""
+"""Menu art: logo emblem (no text), treasure map, shop board, loading illustration, map cover, shade."""
 import math
 import random
 
@@ -213,11 +213,17 @@ def loading():
     write("menu", "loading", svg(w, h, body, defs))
 
 
+def shade():
+    """A plain white square, tinted by the interface to dim what lies behind a dialogue."""
+    write("menu", "shade", svg(16, 16, [rect(0, 0, 16, 16, fill="#ffffff")]))
+
+
 def main():
     logo()
     treasure_map()
     shop_board()
     loading()
+    shade()
 
 
 if __name__ == "__main__":

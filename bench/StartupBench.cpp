@@ -1,0 +1,93 @@
+// Start-up to the first drawn frame, in a window (skipped without a display; run under
+// xvfb-run), for the menu scene "Main" (where the program starts) and for the play scene "game"
+// (where it started before the menu existed): the window opened, the world made, the scene read
+// and built, one frame updated and drawn, the GPU finished and the frame presented. Every
+// iteration starts cold: the world is gone and the cached assets unloaded before the next one.
+// Counters: open_ms (window and GL context), load_ms (scene read and built), frame_ms (first
+// frame: wake-ups, rasterizing and uploading the sprites and texts it shows, drawing).
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "core/GameTypes.h"
+#include "platform/Debug.h"
+#include "platform/EngineTypes.h"
+#include "platform/Input.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/Window.h"
+#include "platform/World.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+using namespace eng;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+void BM_StartupToFirstDrawnFrame(benchmark::State& state, const char* scene) {
+    Debug::SetEchoToStderr(false);
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    auto data = std::filesystem::temp_directory_path() / ("slingahoy-bench-" + std::to_string(std::random_device{}()));
+    double open = 0, load = 0, frame = 0;
+    for (auto _ : state) {
+        Input::Reset();
+        auto t0 = Clock::now();
+        std::string error;
+        std::unique_ptr<Window> window = Window::Open("start-up bench", 1280, 720, error);
+        if (!window) {
+            state.SkipWithError(("no window: " + error).c_str());
+            break;
+        }
+        auto t1 = Clock::now();
+        auto world = std::make_unique<World>();
+        world->SetHeadless(false);
+        world->SetAssetsRoot(SLINGAHOY_SOURCE_ASSETS);
+        world->SetStore(KeyValueStore::Open((data / "progress.db").string()));
+        world->random().Seed(1);
+        world->service<Renderer>();
+        if (!world->scenes().LoadFirstScene(scene)) {
+            state.SkipWithError(world->fatalMessage().c_str());
+            break;
+        }
+        auto t2 = Clock::now();
+        world->Frame(1.f / 60.f);
+        glFinish();
+        window->Present();
+        auto t3 = Clock::now();
+        open += Ms(t0, t1);
+        load += Ms(t1, t2);
+        frame += Ms(t2, t3);
+
+        state.PauseTiming();
+        world.reset();
+        window.reset();
+        Resources::UnloadUnusedAssets();
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+        state.ResumeTiming();
+    }
+    double n = double(state.iterations());
+    if (n > 0) {
+        state.counters["open_ms"] = open / n;
+        state.counters["load_ms"] = load / n;
+        state.counters["frame_ms"] = frame / n;
+    }
+}
+
+BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, menu_Main, "Main")->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, play_game, "game")->Unit(benchmark::kMillisecond)->Iterations(8);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "ui/UIScreen.h"
+
+#include "core/Extensions.h"
+#include "platform/Debug.h"
+#include "ui/ScreenManager.h"
+#include "ui/UIManager.h"
+
+namespace UINavigationSystem {
+
+void UIScreen::Visit(eng::FieldVisitor& v) {
+    eng::Component::Visit(v);
+    v("hasExitDialouge", hasExitDialouge);
+}
+
+void UIScreen::OnDestroy() { RemoveFromEvent(); }
+
+void UIScreen::OnBackPress() {
+    eng::Debug::Log("Virtual");
+    ScreenManager::Back();
+}
+
+void UIScreen::SetActive(bool status) { Tovarn::Extensions::ToggleGameObject(gameObject(), status); }
+
+void UIScreen::AddToEvent() { Tovarn::UIManager::OnBackPress += {this, &UIScreen::OnBackPress}; }
+
+void UIScreen::RemoveFromEvent() { Tovarn::UIManager::OnBackPress -= {this, &UIScreen::OnBackPress}; }
+
+}  // namespace UINavigationSystem
