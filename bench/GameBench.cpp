@@ -7,9 +7,9 @@
 #include <random>
 
 #include "AllocCounter.h"
+#include "app/GameTypes.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
 #include "landing/ShipController.h"
 #include "launch/Pirate.h"
 #include "launch/PlayerBot.h"

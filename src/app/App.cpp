@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include "app/GameTypes.h"
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
 #include "launch/PlayerBot.h"
 #include "platform/Debug.h"
 #include "platform/EngineTypes.h"
