@@ -1,10 +1,10 @@
 #include "core/GameController.h"
 
 #include "core/AdvertisingPort.h"
+#include "core/CharacterConotrollerEvents.h"
 #include "core/GameManager.h"
-#include "landing/ShipController.h"
-#include "launch/CharacterConotroller.h"
-#include "ui/HUDPanelController.h"
+#include "core/HUDPanelControllerEvents.h"
+#include "core/ShipControllerEvents.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Resources.h"
@@ -34,20 +34,20 @@ void GameController::Visit(eng::FieldVisitor& v) {
 void GameController::Awake() { Init(); }
 
 void GameController::OnEnable() {
-    ShipController::OnIcelandReach += {this, &GameController::LoadLevelDetail};
-    ShipController::DestinationReach += {this, &GameController::RepositionIceland};
-    ShipController::DestinationReach += {this, &GameController::GenerateControllers};
-    HUDPanelController::OnCheckPointClick += {this, &GameController::CheckpointButtonClicked};
-    CharacterConotroller::OnAllBabyDead += {this, &GameController::GameOver};
+    ShipControllerEvents::OnIcelandReach += {this, &GameController::LoadLevelDetail};
+    ShipControllerEvents::DestinationReach += {this, &GameController::RepositionIceland};
+    ShipControllerEvents::DestinationReach += {this, &GameController::GenerateControllers};
+    HUDPanelControllerEvents::OnCheckPointClick += {this, &GameController::CheckpointButtonClicked};
+    CharacterConotrollerEvents::OnAllBabyDead += {this, &GameController::GameOver};
     eng::Application::lowMemory() += {this, &GameController::OnLowMemory};
 }
 
 void GameController::OnDisable() {
-    ShipController::OnIcelandReach -= {this, &GameController::LoadLevelDetail};
-    ShipController::DestinationReach -= {this, &GameController::RepositionIceland};
-    ShipController::DestinationReach -= {this, &GameController::GenerateControllers};
-    HUDPanelController::OnCheckPointClick -= {this, &GameController::CheckpointButtonClicked};
-    CharacterConotroller::OnAllBabyDead -= {this, &GameController::GameOver};
+    ShipControllerEvents::OnIcelandReach -= {this, &GameController::LoadLevelDetail};
+    ShipControllerEvents::DestinationReach -= {this, &GameController::RepositionIceland};
+    ShipControllerEvents::DestinationReach -= {this, &GameController::GenerateControllers};
+    HUDPanelControllerEvents::OnCheckPointClick -= {this, &GameController::CheckpointButtonClicked};
+    CharacterConotrollerEvents::OnAllBabyDead -= {this, &GameController::GameOver};
     eng::Application::lowMemory() -= {this, &GameController::OnLowMemory};
 }
 

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "landing/LandingController.h"
 #include "landing/ShipController.h"
+#include "launch/CheckpointToggleSource.h"
 #include "launch/Pirate.h"
 #include "launch/SlingshootController.h"
 #include "platform/Application.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "services/DataManager.h"
-#include "ui/HUDPanelController.h"
 
 using eng::Vec2;
 using eng::Vec3;
@@ -426,8 +426,8 @@ bool PlayerBot::WantFlag() const {
 }
 
 bool PlayerBot::TapCheckpointToggle() {
-    auto* hud = eng::FindObjectOfType<HUDPanelController>();
-    eng::Toggle* toggle = hud ? hud->checkPointToggle.get() : nullptr;
+    auto* hud = eng::FindObjectOfType<CheckpointToggleSource>();
+    eng::Toggle* toggle = hud ? hud->CheckpointToggle() : nullptr;
     if (!toggle || !toggle->isActiveAndEnabled() || !toggle->IsInteractable() || toggle->isOn()) return false;
     auto* rt = dynamic_cast<eng::RectTransform*>(toggle->transform());
     if (!rt) return false;
