@@ -59,4 +59,9 @@ void RegisterGameTypes() {
         .Method("OnCheckPointToggleClick", &HUDPanelController::OnCheckPointToggleClick)
         .Method("OnJewelAnimationComplete", &HUDPanelController::OnJewelAnimationComplete);
     RegisterComponent<SaveNotice>("SaveNotice");
+
+    // The remote settings sit below the game state they feed.
+    DatabaseManager::applyToGame = [](int play_button, int count) {
+        GameManager::Instance()->SetData(play_button, count);
+    };
 }

@@ -1,6 +1,5 @@
 #include "core/GameController.h"
 
-#include "core/AdvertisingPort.h"
 #include "core/CharacterConotrollerEvents.h"
 #include "core/GameManager.h"
 #include "core/HUDPanelControllerEvents.h"
@@ -9,6 +8,7 @@
 #include "platform/Camera.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
+#include "services/AdvertisingPort.h"
 #include "services/DataManager.h"
 
 using Tovarn::DataManager;
