@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/Debug.h"
 #include "platform/EngineTypes.h"
 #include "platform/Input.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "core/Level.h"
 #include "platform/Debug.h"
 #include "platform/EngineTypes.h"

@@ -7,12 +7,12 @@
 #include <random>
 
 #include "AllocCounter.h"
+#include "app/GameTypes.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
 #include "landing/ShipController.h"
 #include "launch/Pirate.h"
-#include "launch/PlayerBot.h"
+#include "app/PlayerBot.h"
 #include "launch/SlingshootController.h"
 #include "platform/Camera.h"
 #include "platform/Debug.h"

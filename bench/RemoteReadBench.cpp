@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <random>
 
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/Debug.h"
 #include "platform/EngineTypes.h"
 #include "platform/Input.h"

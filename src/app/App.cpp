@@ -8,9 +8,9 @@
 #include <optional>
 #include <thread>
 
+#include "app/GameTypes.h"
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
-#include "launch/PlayerBot.h"
+#include "app/PlayerBot.h"
 #include "platform/Debug.h"
 #include "platform/EngineTypes.h"
 #include "platform/KeyValueStore.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Classifies the screen's aspect; tablets (5:4, 4:3, 3:2) get wider margins and other offsets.
-#include "core/Singleton.h"
+#include "core/base/Singleton.h"
 
 class CameraSize : public Singleton<CameraSize> {
 public:

@@ -1,5 +1,10 @@
 #include "core/Enums.h"
 
+// Below this folder these values are used by number: the saved language and the advertising
+// controller's first purpose.
+static_assert(int(Language::English) == 0 && int(Language::Arabic) == 1);
+static_assert(int(RewardType::Life) == 0);
+
 namespace {
 template <typename E>
 const char* NameIn(const eng::EnumTable* t, E v) {

@@ -1,11 +1,13 @@
 #pragma once
-// Enumerations shared across the game. Scene and record files name their values.
+// Enumerations shared across the game. Scene and record files name their values. The saved
+// data and the advertising controller sit below this folder and declare RewardType and
+// Language opaquely, hence their fixed underlying type.
 #include "platform/FieldVisitor.h"
 
 enum class GameState { Running = 0, Completed = 1, Over = 2 };
-enum class RewardType { Life = 0, Gems = 1 };
+enum class RewardType : int { Life = 0, Gems = 1 };
 enum class LandType { Iceland = 0, RomanianPillar = 1, EnemyShip = 2, Carpet = 3 };
-enum class Language { English = 0, Arabic = 1 };
+enum class Language : int { English = 0, Arabic = 1 };
 enum class FlagType { Pirate = 0, Dovrel = 1, CheckPoint = 2 };
 enum class SlingshotState { Idle = 0, UserPulling = 1, BirdFlying = 2 };
 enum class InputMethod { V1 = 0, V2 = 1 };

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Singleton.h"
+#include "core/base/Singleton.h"
 
 namespace Tovarn {
 /// A single instance with no state of its own; scenes place it as an anchor object.

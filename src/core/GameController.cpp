@@ -1,15 +1,15 @@
 #include "core/GameController.h"
 
-#include "core/AdvertisingPort.h"
+#include "core/CharacterConotrollerEvents.h"
 #include "core/GameManager.h"
-#include "landing/ShipController.h"
-#include "launch/CharacterConotroller.h"
-#include "ui/HUDPanelController.h"
-#include "ui/ScreenController.h"
+#include "core/HUDPanelControllerEvents.h"
+#include "core/RevivePanelPort.h"
+#include "core/ShipControllerEvents.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
+#include "services/AdvertisingPort.h"
 #include "services/DataManager.h"
 
 using Tovarn::DataManager;
@@ -35,20 +35,20 @@ void GameController::Visit(eng::FieldVisitor& v) {
 void GameController::Awake() { Init(); }
 
 void GameController::OnEnable() {
-    ShipController::OnIcelandReach += {this, &GameController::LoadLevelDetail};
-    ShipController::DestinationReach += {this, &GameController::RepositionIceland};
-    ShipController::DestinationReach += {this, &GameController::GenerateControllers};
-    HUDPanelController::OnCheckPointClick += {this, &GameController::CheckpointButtonClicked};
-    CharacterConotroller::OnAllBabyDead += {this, &GameController::GameOver};
+    ShipControllerEvents::OnIcelandReach += {this, &GameController::LoadLevelDetail};
+    ShipControllerEvents::DestinationReach += {this, &GameController::RepositionIceland};
+    ShipControllerEvents::DestinationReach += {this, &GameController::GenerateControllers};
+    HUDPanelControllerEvents::OnCheckPointClick += {this, &GameController::CheckpointButtonClicked};
+    CharacterConotrollerEvents::OnAllBabyDead += {this, &GameController::GameOver};
     eng::Application::lowMemory() += {this, &GameController::OnLowMemory};
 }
 
 void GameController::OnDisable() {
-    ShipController::OnIcelandReach -= {this, &GameController::LoadLevelDetail};
-    ShipController::DestinationReach -= {this, &GameController::RepositionIceland};
-    ShipController::DestinationReach -= {this, &GameController::GenerateControllers};
-    HUDPanelController::OnCheckPointClick -= {this, &GameController::CheckpointButtonClicked};
-    CharacterConotroller::OnAllBabyDead -= {this, &GameController::GameOver};
+    ShipControllerEvents::OnIcelandReach -= {this, &GameController::LoadLevelDetail};
+    ShipControllerEvents::DestinationReach -= {this, &GameController::RepositionIceland};
+    ShipControllerEvents::DestinationReach -= {this, &GameController::GenerateControllers};
+    HUDPanelControllerEvents::OnCheckPointClick -= {this, &GameController::CheckpointButtonClicked};
+    CharacterConotrollerEvents::OnAllBabyDead -= {this, &GameController::GameOver};
     eng::Application::lowMemory() -= {this, &GameController::OnLowMemory};
 }
 
@@ -187,7 +187,8 @@ eng::Routine GameController::OnGameOver() {
                                 eng::ToString(net)));
     if (isReviving && hasAd && net != eng::NetworkReachability::NotReachable) {
         reviveOffered_ = true;
-        ScreenController::Instance()->ActivateRewarePanel(true);
+        if (RevivePanelPort* panels = RevivePanelPort::current()) panels->ActivateRewarePanel(true);
+        else eng::Debug::Log("There is no panel switcher in this scene to offer the revive");
         co_return;
     }
     OnGameOverEvent.Raise();

@@ -6,7 +6,7 @@
 
 #include "core/Enums.h"
 #include "core/Level.h"
-#include "core/Singleton.h"
+#include "core/base/Singleton.h"
 #include "platform/Event.h"
 
 class GameController : public Singleton<GameController> {

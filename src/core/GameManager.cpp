@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/AdvertisingPort.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
+#include "services/AdvertisingPort.h"
 #include "services/DataManager.h"
 
 using Tovarn::DataManager;

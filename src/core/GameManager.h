@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Enums.h"
-#include "core/Singleton.h"
+#include "core/base/Singleton.h"
 
 class GameManager : public Singleton<GameManager> {
 public:

@@ -1,7 +1,7 @@
 #include "landing/LandingController.h"
 
 #include "core/GameController.h"
-#include "launch/Pirate.h"
+#include "landing/LandingCharacter.h"
 #include "platform/Random.h"
 #include "platform/RequireRefs.h"
 #include "platform/anim/Animator.h"
@@ -60,13 +60,13 @@ void LandingController::OnCollisionEnter2D(const eng::Collision2D& c) {
     if (!other->CompareTag("Pirate")) return;
     // A lost character drifting in after the landing must not be the one the ship picks up:
     // the landed one would stay, keep the pouch empty and be removed with the area.
-    Pirate* p = other->GetComponent<Pirate>();
-    if (!landingConfirmed_ && !(p && p->isDead)) pirateObj = other;
+    auto* p = other->GetComponent<LandingCharacter>();
+    if (!landingConfirmed_ && !(p && p->IsLost())) pirateObj = other;
     other->transform()->SetParent(transform(), true);
 }
 
 void LandingController::RemovePirates() {
-    for (Pirate* p : gameObject()->GetComponentsInChildren<Pirate>(true))
+    for (LandingCharacter* p : gameObject()->GetComponentsInChildren<LandingCharacter>(true))
         if (p->gameObject() != gameObject()) eng::Destroy(p->gameObject());
 }
 

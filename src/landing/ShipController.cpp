@@ -9,10 +9,6 @@
 #include "platform/Transform.h"
 #include "platform/World.h"
 
-ShipController::ShipEvents ShipController::OnIcelandReach;
-ShipController::ShipEvents ShipController::DestinationReach;
-ShipController::ShipEvents ShipController::WayToDestination;
-
 void ShipController::OnEnable() {
     GameController::OnLevelDetailLoadComplete += {this, &ShipController::MoveShipToDestination};
     GameController::OnLevelComplete += {this, &ShipController::PickUpPirate};

@@ -1,16 +1,12 @@
 #pragma once
 // The player's ship: two voyage legs per level, first to the level's stop, then after a
 // landing to the landed character. Legs run on real time, 10 units per second.
+#include "core/ShipControllerEvents.h"
 #include "platform/Component.h"
-#include "platform/Event.h"
 
-class ShipController : public eng::Component {
+/// Raises the events of ShipControllerEvents.
+class ShipController : public eng::Component, public ShipControllerEvents {
 public:
-    using ShipEvents = eng::Event<>;
-    static ShipEvents OnIcelandReach;
-    static ShipEvents DestinationReach;
-    static ShipEvents WayToDestination;
-
     bool isShipMoving = false;
 
     void OnEnable() override;

@@ -11,8 +11,6 @@
 #include "platform/RequireRefs.h"
 #include "platform/Time.h"
 
-CharacterConotroller::AllBabyDead CharacterConotroller::OnAllBabyDead;
-
 void CharacterConotroller::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);
     v("charactersPrefab", charactersPrefab);

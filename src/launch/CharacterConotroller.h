@@ -4,14 +4,12 @@
 // says when none is left.
 #include <vector>
 
+#include "core/CharacterConotrollerEvents.h"
 #include "platform/Component.h"
-#include "platform/Event.h"
 
-class CharacterConotroller : public eng::Component {
+/// Raises the event of CharacterConotrollerEvents.
+class CharacterConotroller : public eng::Component, public CharacterConotrollerEvents {
 public:
-    using AllBabyDead = eng::Event<>;
-    static AllBabyDead OnAllBabyDead;
-
     std::vector<eng::Ref<eng::GameObject>> charactersPrefab;
     std::vector<eng::Ref<eng::Transform>> charPosition;
     int remainingChar = 0;

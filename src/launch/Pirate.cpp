@@ -1,6 +1,7 @@
 #include "launch/Pirate.h"
 
 #include "core/GameController.h"
+#include "core/HUDPanelControllerEvents.h"
 #include "landing/LandingController.h"
 #include "launch/SlingshootController.h"
 #include "platform/ProjectSettings.h"
@@ -13,7 +14,6 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
-#include "ui/HUDPanelController.h"
 
 using eng::RigidbodyConstraints2D;
 
@@ -46,12 +46,12 @@ void Pirate::Awake() {
 }
 
 void Pirate::OnEnable() {
-    HUDPanelController::OnCheckPointClick += {this, &Pirate::OnCheckPointButtonClick};
+    HUDPanelControllerEvents::OnCheckPointClick += {this, &Pirate::OnCheckPointButtonClick};
     if (GameController* gc = GameController::Instance()) OnCheckPointButtonClick(gc->IsCheckpointFlag());
 }
 
 void Pirate::OnDisable() {
-    HUDPanelController::OnCheckPointClick -= {this, &Pirate::OnCheckPointButtonClick};
+    HUDPanelControllerEvents::OnCheckPointClick -= {this, &Pirate::OnCheckPointButtonClick};
     eng::Physics2D::IgnoreLayerCollision(pirateLayer, pillarbaseLayer, false);
 }
 

@@ -3,6 +3,7 @@
 // takes it, it reacts to presses, flies when launched and decides from what it touches whether
 // it has landed (completing the level) or died.
 #include "core/Enums.h"
+#include "landing/LandingCharacter.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/FieldVisitor.h"
@@ -17,7 +18,7 @@ class Animator;
 class Sprite;
 }  // namespace eng
 
-class Pirate : public eng::Component {
+class Pirate : public LandingCharacter {
 public:
     static constexpr const char* FLY_ANIM = "Fly";
     static constexpr const char* WALK_ANIM = "Walk";
@@ -71,6 +72,7 @@ public:
     void OnCollisionStay2D(const eng::Collision2D& c) override;
     void OnCollisionExit2D(const eng::Collision2D& c) override;
 
+    bool IsLost() const override { return isDead; }
     eng::Rigidbody2D* body() const { return myBody; }
     eng::CapsuleCollider2D* capsule() const { return myCapCoillider; }
 

@@ -6,11 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "core/AdvertisingPort.h"
-#include "core/Enums.h"
-#include "core/Singleton.h"
+#include "core/base/Singleton.h"
 #include "platform/Event.h"
 #include "platform/ads/MobileAds.h"
+#include "services/AdvertisingPort.h"
 
 class AdMobAdsController : public Singleton<AdMobAdsController>, public AdvertisingPort {
 public:
@@ -25,7 +24,7 @@ public:
     bool allowLoad = false;
     std::string interstitialId;
     std::string rewardedAdId;
-    RewardType rewardType = RewardType::Life;
+    RewardType rewardType{};  // Life
     /// Built-in unit identifiers, from settings/ads.json when the controller is created.
     std::string IAdId, AAdId;
     std::string IRewardId, ARewardId;

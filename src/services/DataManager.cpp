@@ -117,10 +117,13 @@ void DataManager::SetInstructionFlag(int times, int ins) {
     Flush();
 }
 
-Language DataManager::GetLanguage() { return Store().GetInt("Language", 0) != 0 ? Language::Arabic : Language::English; }
+// The enumeration's own values (core/Enums.h checks them), named here without including it.
+constexpr Language kEnglish{0}, kArabic{1};
+
+Language DataManager::GetLanguage() { return Store().GetInt("Language", 0) != 0 ? kArabic : kEnglish; }
 
 void DataManager::SetLanguage(Language lang) {
-    Store().SetInt("Language", lang != Language::English ? 1 : 0);
+    Store().SetInt("Language", lang != kEnglish ? 1 : 0);
     Flush();
 }
 

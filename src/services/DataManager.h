@@ -3,9 +3,11 @@
 // flushed at once. Change events fire after the key is written and before the flush.
 #include <algorithm>
 
-#include "core/Enums.h"
 #include "platform/Event.h"
 #include "platform/KeyValueStore.h"
+
+// Defined in core/Enums.h, above this folder.
+enum class Language : int;
 
 namespace Tovarn {
 

@@ -4,9 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/AdvertisingPort.h"
-#include "core/GameManager.h"
 #include "platform/Debug.h"
+#include "services/AdvertisingPort.h"
 
 namespace {
 
@@ -63,19 +62,21 @@ void DatabaseManager::SetData(const eng::DataSnapshot* snapshot) {
         return ApplyDefaults();
     }
     data = std::move(parsed);
-    GameManager* game = GameManager::Instance();
-    game->maxGameCount = data->After_Game_Ad;
-    game->AllowOnPlay = data->Allow_On_Play == 1;
+    ApplyToGame(data->Allow_On_Play, data->After_Game_Ad);
     if (AdvertisingPort* ads = AdvertisingPort::current())
         ads->SetData(data->Allow_Ads == 1, data->Interstitial_Id, data->RewardedAd);
 }
 
 void DatabaseManager::ApplyDefaults() {
-    GameManager* game = GameManager::Instance();
-    game->maxGameCount = kDefaultAfterGameAd;
-    game->AllowOnPlay = true;
+    ApplyToGame(1, kDefaultAfterGameAd);
     // Empty identifiers: the controller falls back to its built-in ones.
     if (AdvertisingPort* ads = AdvertisingPort::current()) ads->SetData(true, "", "");
+}
+
+void DatabaseManager::ApplyToGame(int play_button, int count) {
+    if (applyToGame) applyToGame(play_button, count);
+    else
+        eng::Debug::Log("DatabaseManager: nothing takes the settings for the game state; register the game's types first");
 }
 
 bool DatabaseManager::GetAllowOnPlay() const { return !data || data->Allow_On_Play == 1; }

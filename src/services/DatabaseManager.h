@@ -2,10 +2,11 @@
 // Reads the advertising settings ("AdSettings") from the realtime database once when it first
 // becomes active, and applies them to the game state and the advertising controller, which
 // only then starts. A read that fails in any way applies the built-in defaults instead.
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "core/Singleton.h"
+#include "core/base/Singleton.h"
 #include "platform/net/RealtimeDatabase.h"
 
 class DatabaseManager : public Singleton<DatabaseManager> {
@@ -23,6 +24,11 @@ public:
 
     /// Deeper JSON than this is refused before it is built, so no answer can exhaust the stack.
     static constexpr int kMaxJsonDepth = 64;
+
+    /// Gives the game state its share of the settings, as GameManager::SetData(play_button,
+    /// count). The game state sits above this folder (it reads the saved data), so the program
+    /// makes this connection when it registers the game's types.
+    static inline std::function<void(int play_button, int count)> applyToGame;
 
     std::optional<Data> data;
     eng::DependencyStatus dependencyStatus = eng::DependencyStatus::UnavailableOther;
@@ -44,6 +50,7 @@ protected:
 
 private:
     void ApplyDefaults();
+    void ApplyToGame(int play_button, int count);
 
     eng::DatabaseRead read_;
 };

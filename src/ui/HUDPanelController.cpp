@@ -13,9 +13,6 @@
 
 using Tovarn::DataManager;
 
-HUDPanelController::OnFireClick HUDPanelController::onFireButtonClick;
-HUDPanelController::OnCheckPoint HUDPanelController::OnCheckPointClick;
-
 void HUDPanelController::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);
     v("checkPointToggle", checkPointToggle);
@@ -147,3 +144,5 @@ eng::Routine HUDPanelController::ChangeTheFlag() {
     co_await eng::WaitForSeconds(0.1f);
     if (checkPointToggle) checkPointToggle->SetIsOn(false);
 }
+
+eng::Toggle* HUDPanelController::CheckpointToggle() const { return checkPointToggle.get(); }

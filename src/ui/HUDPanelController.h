@@ -4,8 +4,9 @@
 // number goes into an English and an Arabic label.
 #include <string>
 
+#include "core/HUDPanelControllerEvents.h"
+#include "launch/CheckpointToggleSource.h"
 #include "platform/Component.h"
-#include "platform/Event.h"
 
 namespace eng {
 class Toggle;
@@ -13,13 +14,11 @@ class CanvasGroup;
 class Text;
 }  // namespace eng
 
-class HUDPanelController : public eng::Component {
+/// Raises the events of HUDPanelControllerEvents.
+class HUDPanelController : public eng::Component,
+                           public HUDPanelControllerEvents,
+                           public CheckpointToggleSource {
 public:
-    using OnFireClick = eng::Event<>;
-    using OnCheckPoint = eng::Event<bool>;
-    static OnFireClick onFireButtonClick;
-    static OnCheckPoint OnCheckPointClick;
-
     eng::Ref<eng::Toggle> checkPointToggle;
     eng::Ref<eng::CanvasGroup> gameCompleteGroup, currentGroup, nextGroup;
     eng::Ref<eng::Text> currentLevelText, currentLevelTextAR;
@@ -37,6 +36,7 @@ public:
     void OnFireButtonClick();
     void OnCheckPointToggleClick(bool isOn);
     void OnJewelAnimationComplete();
+    eng::Toggle* CheckpointToggle() const override;
 
     void ShowLevelComplete();
     void HideLevelComplete() {}

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/AdvertisingPort.h"
+#include "services/AdvertisingPort.h"
 #include "core/GameController.h"
 #include "platform/RequireRefs.h"
 #include "platform/text/ArabicShaper.h"

@@ -20,9 +20,15 @@ void ScreenController::Visit(eng::FieldVisitor& v) {
 
 void ScreenController::Validate() { eng::RequireRefs(*this, {"gameOverPanel", "reviveAdPanel"}); }
 
-void ScreenController::OnEnable() { GameController::OnGameOverEvent += {this, &ScreenController::OnGameOver}; }
+void ScreenController::OnEnable() {
+    GameController::OnGameOverEvent += {this, &ScreenController::OnGameOver};
+    RevivePanelPort::SetCurrent(this);
+}
 
-void ScreenController::OnDisable() { GameController::OnGameOverEvent -= {this, &ScreenController::OnGameOver}; }
+void ScreenController::OnDisable() {
+    GameController::OnGameOverEvent -= {this, &ScreenController::OnGameOver};
+    if (RevivePanelPort::current() == this) RevivePanelPort::SetCurrent(nullptr);
+}
 
 void ScreenController::OnGameOver() { ActivateGameOverPanel(true); }
 

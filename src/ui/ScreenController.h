@@ -2,9 +2,10 @@
 // Switches the play scene's panels on and off: the game-over panel when a game ends, the revive
 // panel when the level flow offers one, and the main menu and instruction panels where the
 // scene binds them. It keeps no stack; the back key of the play scene belongs to GameExitPanel.
-#include "core/Singleton.h"
+#include "core/RevivePanelPort.h"
+#include "core/base/Singleton.h"
 
-class ScreenController : public Singleton<ScreenController> {
+class ScreenController : public Singleton<ScreenController>, public RevivePanelPort {
 public:
     /// Each play scene has its own; one made on demand goes with the scene too.
     static constexpr bool kLivesWithScene = true;
@@ -23,7 +24,7 @@ public:
     void OnGameOver();
     void ActivateGameOverPanel(bool status);
     /// The level flow opens it with true to offer a revive.
-    void ActivateRewarePanel(bool status);
+    void ActivateRewarePanel(bool status) override;
     void ActivateMainMenuPanel(bool status);
     void ActivateInstructionPanel(bool status);
 };

@@ -1,6 +1,6 @@
 #include "ui/UIManager.h"
 
-#include "core/AdvertisingPort.h"
+#include "services/AdvertisingPort.h"
 #include "core/Extensions.h"
 #include "core/GameManager.h"
 #include "platform/Input.h"

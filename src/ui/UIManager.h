@@ -2,7 +2,7 @@
 // The menu scene's controller: holds the pages, builds the page stack when the scene starts,
 // turns the back key into OnBackPress for whichever page or dialogue is on top, and starts play.
 // It belongs to the menu scene and is made anew with it.
-#include "core/Singleton.h"
+#include "core/base/Singleton.h"
 #include "platform/Event.h"
 #include "ui/UIFragment.h"
 #include "ui/UIScreen.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/AdvertisingPort.h"
 #include "core/GameManager.h"
-#include "core/Singleton.h"
+#include "core/base/Singleton.h"
 #include "platform/SceneManager.h"
+#include "services/AdvertisingPort.h"
 #include "services/DataManager.h"
 #include "support/FakeAds.h"
 #include "support/Harness.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/GameManager.h"
-#include "launch/PlayerBot.h"
+#include "app/PlayerBot.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"

@@ -5,7 +5,7 @@
 
 #include "core/GameController.h"
 #include "core/GameManager.h"
-#include "launch/PlayerBot.h"
+#include "app/PlayerBot.h"
 #include "platform/Application.h"
 #include "platform/Input.h"
 #include "platform/Random.h"

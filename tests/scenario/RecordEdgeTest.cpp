@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Level.h"
-#include "launch/PlayerBot.h"
+#include "app/PlayerBot.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/AdvertisingPort.h"
+#include "core/Enums.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/AdTestSupport.h"
 #include "services/AdMobAdsController.h"
+#include "services/AdvertisingPort.h"
 #include "support/UiFixture.h"
 
 using namespace eng;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Enums.h"
 #include "platform/KeyValueStore.h"
 #include "services/DataManager.h"
 #include "support/Harness.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AdvertisingPort.h"
+#include "services/AdvertisingPort.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <random>
 
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/EngineTypes.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SceneManager.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
-#include "launch/PlayerBot.h"
+#include "app/PlayerBot.h"
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SceneManager.h"

@@ -4,7 +4,8 @@
 // here; with none registered, nothing is loaded and nothing is shown.
 #include <string>
 
-#include "core/Enums.h"
+// Defined in core/Enums.h, above this folder.
+enum class RewardType : int;
 
 class AdvertisingPort {
 public:

@@ -1,4 +1,4 @@
-#include "launch/PlayerBot.h"
+#include "app/PlayerBot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "landing/LandingController.h"
 #include "landing/ShipController.h"
 #include "launch/CharacterConotroller.h"
+#include "launch/CheckpointToggleSource.h"
 #include "launch/Pirate.h"
 #include "launch/SlingshootController.h"
 #include "platform/Application.h"
@@ -25,10 +26,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "services/DataManager.h"
-#include "ui/HUDPanelController.h"
+#include "ui/MainmenuPanelController.h"
 #include "ui/ReviveAdPanel.h"
 #include "ui/ScreenController.h"
-#include "ui/MainmenuPanelController.h"
 
 using eng::Vec2;
 using eng::Vec3;
@@ -442,8 +442,8 @@ bool PlayerBot::WantFlag() const {
 }
 
 bool PlayerBot::TapCheckpointToggle() {
-    auto* hud = eng::FindObjectOfType<HUDPanelController>();
-    eng::Toggle* toggle = hud ? hud->checkPointToggle.get() : nullptr;
+    auto* hud = eng::FindObjectOfType<CheckpointToggleSource>();
+    eng::Toggle* toggle = hud ? hud->CheckpointToggle() : nullptr;
     if (!toggle || !toggle->isActiveAndEnabled() || !toggle->IsInteractable() || toggle->isOn()) return false;
     auto* rt = dynamic_cast<eng::RectTransform*>(toggle->transform());
     if (!rt) return false;

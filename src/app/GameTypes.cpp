@@ -1,4 +1,4 @@
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 
 #include "camera/Calc.h"
 #include "camera/CameraController.h"
@@ -17,7 +17,7 @@
 #include "launch/CharacterConotroller.h"
 #include "launch/DestroyCollider.h"
 #include "launch/Pirate.h"
-#include "launch/PlayerBot.h"
+#include "app/PlayerBot.h"
 #include "launch/SlingshootController.h"
 #include "services/AdMobAdsController.h"
 #include "services/DatabaseManager.h"
@@ -99,4 +99,9 @@ void RegisterGameTypes() {
         .Base<UIFragment>()
         .Method("OnYesButton", &Tovarn::ExitDialogPanel::OnYesButton)
         .Method("OnNoButton", &Tovarn::ExitDialogPanel::OnNoButton);
+
+    // The remote settings sit below the game state they feed.
+    DatabaseManager::applyToGame = [](int play_button, int count) {
+        GameManager::Instance()->SetData(play_button, count);
+    };
 }
