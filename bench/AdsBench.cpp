@@ -1,8 +1,10 @@
 // The play scene's frames while advertisements load on the test network's worker, against the
-// same frames with no advertising at all: the longest frame, the mean, and how many loads
+// same frames with only the scene's own first loads: the longest frame, the mean, and how many loads
 // completed (each completion is handled inside one of the measured frames). Headless, so a
 // frame is the game's own work without drawing.
 #include <benchmark/benchmark.h>
+
+#include "PlayWorld.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,28 +31,6 @@ namespace {
 
 constexpr int kFrames = 300;  // 5 seconds of play, paced to 60 frames a second as a window is
 
-struct AdsPlayWorld {
-    std::filesystem::path data;
-    std::unique_ptr<World> world;
-    AdsPlayWorld() {
-        Debug::SetEchoToStderr(false);
-        RegisterEngineTypes();
-        RegisterGameTypes();
-        Screen::SetSize(1280, 720);
-        Input::Reset();
-        data = std::filesystem::temp_directory_path() / ("slingahoy-adbench-" + std::to_string(std::random_device{}()));
-        world = std::make_unique<World>();
-        world->SetAssetsRoot(SLINGAHOY_SOURCE_ASSETS);
-        world->SetStore(KeyValueStore::Open((data / "progress.db").string()));
-        world->random().Seed(1);
-        if (!world->scenes().LoadFirstScene("game")) std::abort();
-    }
-    ~AdsPlayWorld() {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
-};
 
 // state.range(0): 1 keeps an interstitial and a rewarded load in flight all the time.
 void BM_PlayFramesWhileAnAdvertisementLoads(benchmark::State& state) {
@@ -59,7 +39,7 @@ void BM_PlayFramesWhileAnAdvertisementLoads(benchmark::State& state) {
     std::vector<double> times;
     long long frames = 0, completed = 0;
     for (auto _ : state) {
-        AdsPlayWorld play;
+        PlayWorld play;
         AdMobAdsController* ads = nullptr;
         if (loading) {
             auto& net = play.world->service<ads::TestAdNetwork>();
@@ -67,7 +47,8 @@ void BM_PlayFramesWhileAnAdvertisementLoads(benchmark::State& state) {
             s.fill = 1;
             s.delay = 0.1f;
             net.SetSettings(s);
-            ads = play.world->CreateGameObject("Ads")->AddComponent<AdMobAdsController>();
+            ads = play.world->FindObjectOfType<AdMobAdsController>();  // the scene's own
+            if (!ads) std::abort();
             ads->SetData(true, "", "");
         }
         for (int i = 0; i < 30; ++i) play.world->Frame(1.f / 60);  // first frames load the scene's content

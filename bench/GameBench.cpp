@@ -2,6 +2,8 @@
 // bot playing levels 1 to 6, as a multiple of real time.
 #include <benchmark/benchmark.h>
 
+#include "PlayWorld.h"
+
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -28,27 +30,7 @@ using namespace eng;
 
 namespace {
 
-struct PlayWorld {
-    std::filesystem::path data;
-    std::unique_ptr<World> world;
-    PlayWorld() {
-        Debug::SetEchoToStderr(false);
-        RegisterEngineTypes();
-        RegisterGameTypes();
-        Screen::SetSize(1280, 720);
-        Input::Reset();
-        data = std::filesystem::temp_directory_path() / ("slingahoy-bench-" + std::to_string(std::random_device{}()));
-        world = std::make_unique<World>();
-        world->SetAssetsRoot(SLINGAHOY_SOURCE_ASSETS);
-        world->SetStore(KeyValueStore::Open((data / "progress.db").string()));
-        world->random().Seed(1);
-        if (!world->scenes().LoadFirstScene("game")) std::abort();
-    }
-    ~PlayWorld() {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
+struct GamePlay : PlayWorld {
     Tovarn::SlingshootController* sling() { return world->FindObjectOfType<Tovarn::SlingshootController>(); }
     void Frame() { world->Frame(1.f / 60); }
     Vec2 Screen(Vec3 w) {
@@ -58,7 +40,7 @@ struct PlayWorld {
 };
 
 void BM_PlayFrameWhilePulling(benchmark::State& state) {
-    PlayWorld play;
+    GamePlay play;
     auto* s = play.sling();
     for (int i = 0; i < 60 * 20 && !(GameManager::Instance()->isGameRunning && s->baby &&
                                      s->slingshotState == SlingshotState::Idle && !s->shipController->isShipMoving);
@@ -92,7 +74,7 @@ void BM_AutoplayLevelsOneToSix(benchmark::State& state) {
     double gameSeconds = 0, wallSeconds = 0;
     int completed = 0;
     for (auto _ : state) {
-        PlayWorld play;
+        GamePlay play;
         GameObject* go = play.world->CreateGameObject("PlayerBot");
         play.world->DontDestroyOnLoad(go);
         go->AddComponent<PlayerBot>()->untilLevel = 6;

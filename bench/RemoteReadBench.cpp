@@ -3,6 +3,8 @@
 // run is reported beside the mean: a read that blocked the main thread would show there.
 #include <benchmark/benchmark.h>
 
+#include "PlayWorld.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -28,29 +30,6 @@ using namespace eng;
 
 namespace {
 
-struct PlayWorld {
-    std::filesystem::path data;
-    std::unique_ptr<World> world;
-    PlayWorld() {
-        Debug::SetEchoToStderr(false);
-        RegisterEngineTypes();
-        RegisterGameTypes();
-        Screen::SetSize(1280, 720);
-        Input::Reset();
-        data = std::filesystem::temp_directory_path() / ("slingahoy-bench-" + std::to_string(std::random_device{}()));
-        world = std::make_unique<World>();
-        world->SetAssetsRoot(SLINGAHOY_SOURCE_ASSETS);
-        world->SetStore(KeyValueStore::Open((data / "progress.db").string()));
-        world->random().Seed(1);
-        if (!world->scenes().LoadFirstScene("game")) std::abort();
-        for (int i = 0; i < 120; ++i) world->Frame(1.f / 60);  // past the first level's set-up
-    }
-    ~PlayWorld() {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
-};
 
 // Takes connections (the kernel completes them from the backlog) and never answers.
 struct SilentServer {
@@ -81,13 +60,13 @@ void MeasureFrames(benchmark::State& state, PlayWorld& w, BeforeFrame before) {
 }
 
 void BM_PlayFrame(benchmark::State& state) {
-    PlayWorld w;
+    PlayWorld w(120);  // past the first level's set-up
     MeasureFrames(state, w, [] {});
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 void BM_PlayFrameWhileRemoteReadStalls(benchmark::State& state) {
-    PlayWorld w;
+    PlayWorld w(120);  // past the first level's set-up
     SilentServer server;
     auto& db = w.world->service<RealtimeDatabase>();
     db.SetAddress("http://127.0.0.1:" + std::to_string(server.port) + "/db");

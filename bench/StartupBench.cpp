@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/Debug.h"
 #include "platform/EngineTypes.h"
 #include "platform/Input.h"
