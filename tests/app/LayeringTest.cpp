@@ -81,6 +81,8 @@ struct RuleCase {
     bool allowed;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.from << " -> " << c.included; }
+
 class LayeringRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(LayeringRule, AllowsOnlyFoldersBelow) {
