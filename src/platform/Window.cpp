@@ -257,7 +257,7 @@ void Window::SetFullscreen(bool on) {
     if (on) {
         SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
         SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 || !SurfaceSettles()) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 || !SurfaceSettles(kGrantWaitMs)) {
             SDL_SetWindowFullscreen(window_, 0);
             SDL_Rect display{0, 0, 0, 0};
             if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
@@ -266,17 +266,17 @@ void Window::SetFullscreen(bool on) {
                 SDL_SetWindowSize(window_, display.w, display.h);
                 borderless_ = true;
             }
-            SurfaceSettles();
+            SurfaceSettles(kResizeWaitMs);
         }
     } else if (borderless_) {
         borderless_ = false;
         SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowSize(window_, windowedW_, windowedH_);
         SDL_SetWindowPosition(window_, windowedX_, windowedY_);
-        SurfaceSettles();
+        SurfaceSettles(kResizeWaitMs);
     } else {
         SDL_SetWindowFullscreen(window_, 0);
-        SurfaceSettles();
+        SurfaceSettles(kResizeWaitMs);
     }
     // Whatever was granted, SDL's sizes (which the drawing and the pointer use) follow the
     // real surface.
@@ -293,13 +293,13 @@ void Window::SetFullscreen(bool on) {
     UpdateGameArea();
 }
 
-bool Window::SurfaceSettles() const {
+bool Window::SurfaceSettles(int maxWaitMs) const {
     for (int waited = 0;; waited += 10) {
         SDL_PumpEvents();
         int rw = 0, rh = 0;
         if (!SystemDrawableSize(rw, rh)) return true;  // nothing to check against: trust SDL
         if (rw == drawableWidth() && rh == drawableHeight()) return true;
-        if (waited >= 500) return false;
+        if (waited >= maxWaitMs) return false;
         SDL_Delay(10);
     }
 }

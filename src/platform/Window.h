@@ -84,8 +84,12 @@ public:
 
 private:
     Window() = default;
-    /// Waits briefly for the real surface to reach the size SDL reports; false if it does not.
-    bool SurfaceSettles() const;
+    /// Waits until the real surface has SDL's size, for at most `maxWaitMs`; false if it never does.
+    bool SurfaceSettles(int maxWaitMs) const;
+    // Fullscreen that a window manager grants arrives at once; past this it is taken as refused.
+    static constexpr int kGrantWaitMs = 500;
+    // A resize the game asked for itself always comes, though a busy X server can be slow.
+    static constexpr int kResizeWaitMs = 3000;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool es_ = false;
