@@ -119,8 +119,9 @@ TEST(Pillar, ASinkingPillarCyclesBetweenItsHeightAndBelowTheWaterline) {
 TEST(Pillar, ALandingOnItsTopCompletesTheLevelAndItSlidesIntoTheSeaWithTheCharacter) {
     PillarContent content{{2.f, false, false}, {4.f, true, false}};
     testing_support::PlayScene play({}, content.root());
-    int completed = 0;
+    int completed = 0, deaths = 0;
     testing_support::Subscription<> onComplete{GameController::OnLevelComplete, [&] { ++completed; }};
+    testing_support::Subscription<> onDeath{GameController::OnPirateDead, [&] { ++deaths; }};
     ASSERT_TRUE(play.RunUntilReady());
     PillarController* p = Pillar(play);
     eng::Vec3 top = p->transform()->position();
@@ -141,6 +142,7 @@ TEST(Pillar, ALandingOnItsTopCompletesTheLevelAndItSlidesIntoTheSeaWithTheCharac
     EXPECT_FLOAT_EQ(p->transform()->localPosition().y, PillarController::kRestY);
     EXPECT_FLOAT_EQ(p->maskTrans->localPosition().y, -p->maskDown());
     EXPECT_EQ(p->RunningCoroutineCount(), 0);
+    EXPECT_EQ(deaths, 0) << "taken under by the pillar after its landing, the rider is not lost";
     EXPECT_LT(TopY(p), top.y - 4.f);
     // the next level, a sinking one, is placed afresh when the ship arrives
     ASSERT_TRUE(play.RunUntilReady(60));
