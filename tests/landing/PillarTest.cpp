@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +51,19 @@ public:
         }
     }
     std::string root() const { return dir_.str(); }
+
+    /// Replaces the play scene with a copy that `edit` has changed.
+    void EditScene(const std::function<void(nlohmann::json&)>& edit) {
+        fs::path src = testing_support::SourceAssets();
+        fs::remove(dir_.path() / "scenes");
+        fs::create_directory(dir_.path() / "scenes");
+        for (const auto& e : fs::directory_iterator(src / "scenes"))
+            fs::create_symlink(e.path(), dir_.path() / "scenes" / e.path().filename());
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(src / "scenes" / "game.json"));
+        edit(j);
+        fs::remove(dir_.path() / "scenes" / "game.json");
+        dir_.Write("scenes/game.json", j.dump(2));
+    }
 
 private:
     testing_support::TempDir dir_;
@@ -169,6 +183,30 @@ TEST(Pillar, ACharacterThatHitsTheShaftDoesNotLand) {
     play.h().Step(4 * 60);
     EXPECT_EQ(completed, 0) << "only the capital's top is land";
     EXPECT_LT(hit->transform()->position().y, top.y - 1.5f) << "it slid down the shaft";
+}
+
+// The area is hidden until the ship first reaches it: a piece left out of the scene must stop the
+// load, not the first pillar level.
+TEST(Pillar, ASceneWithoutItsPiecesStopsLoadingNamingTheField) {
+    for (const char* field : {"maskTrans", "parentTrans", "flagRenderer"}) {
+        SCOPED_TRACE(field);
+        PillarContent content{};
+        content.EditScene([&](nlohmann::json& scene) {
+            std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& o) {
+                if (o.contains("components"))
+                    for (auto& c : o["components"])
+                        if (c.value("type", "") == "PillarController") c.erase(field);
+                if (o.contains("children"))
+                    for (auto& child : o["children"]) walk(child);
+            };
+            for (auto& o : scene["objects"]) walk(o);
+        });
+        testing_support::Harness h(content.root());
+        h.Load("game");
+        EXPECT_NE(h.world().fatalMessage().find(std::string("PillarController.") + field), std::string::npos)
+            << h.world().fatalMessage();
+        EXPECT_NE(h.world().fatalMessage().find("game"), std::string::npos) << "names the scene file";
+    }
 }
 
 }  // namespace
