@@ -13,6 +13,7 @@
 #include "core/GameManager.h"
 #include "landing/IcelandController.h"
 #include "landing/LandingController.h"
+#include "landing/PillarController.h"
 #include "landing/ShipController.h"
 #include "launch/CharacterConotroller.h"
 #include "launch/DestroyCollider.h"
@@ -64,6 +65,7 @@ void RegisterGameTypes() {
         .Method("OnIcelandSink", &IcelandController::OnIcelandSink);
     RegisterComponent<IcelandUp>("IcelandUp").Method("InvokeIcelandUpEvent", &IcelandUp::InvokeIcelandUpEvent);
     RegisterComponent<IcelandDown>("IcelandDown").Method("InvokeIcelandDownEvent", &IcelandDown::InvokeIcelandDownEvent);
+    RegisterComponent<PillarController>("PillarController").Base<LandingController>();
     RegisterComponent<HUDPanelController>("HUDPanelController")
         .Method("OnFireButtonClick", &HUDPanelController::OnFireButtonClick)
         .Method("OnCheckPointToggleClick", &HUDPanelController::OnCheckPointToggleClick)

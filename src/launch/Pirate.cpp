@@ -172,7 +172,8 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
     } else if (tag == "Finish") {
         InvokePirateDead();
     } else if (tag == "Water") {
-        if (isDead) return;
+        // A landed character taken under by its landing area (the pillar's slide) is not lost.
+        if (isDead || landingReported_) return;
         Freeze();
         InvokePirateDead();
         myBody->SetConstraints(RigidbodyConstraints2D::None);

@@ -14,10 +14,10 @@
 
 namespace testing_support {
 
-PlayScene::PlayScene(std::function<void(eng::KeyValueStore&)> prepare) {
+PlayScene::PlayScene(std::function<void(eng::KeyValueStore&)> prepare, std::string assetsRoot) {
     eng::Screen::SetSize(1280, 720);
     eng::Input::Reset();
-    h_ = std::make_unique<Harness>();
+    h_ = std::make_unique<Harness>(std::move(assetsRoot));
     if (prepare) {
         prepare(h_->world().store());
         h_->world().store().Flush();

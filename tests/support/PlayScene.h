@@ -3,6 +3,7 @@
 // drive the slingshot with injected pointer input.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "support/Harness.h"
 
@@ -18,8 +19,9 @@ namespace testing_support {
 
 class PlayScene {
 public:
-    /// `prepare` may write saved values before the scene starts.
-    explicit PlayScene(std::function<void(eng::KeyValueStore&)> prepare = {});
+    /// `prepare` may write saved values before the scene starts; `assetsRoot` empty: the
+    /// shipped content.
+    explicit PlayScene(std::function<void(eng::KeyValueStore&)> prepare = {}, std::string assetsRoot = {});
     ~PlayScene();
 
     Harness& h() { return *h_; }
