@@ -254,6 +254,8 @@ TEST_F(EnemyShipTest, IsShownAtTheLandingPositionUprightAndRocksWithinItsAngle) 
     const Level& l = *gc()->levelDetail;
     EXPECT_EQ(deck()->parentTrans->localPosition(), eng::Vec3(l.landingPos.x, 0.8f, l.landingPos.z));
     EXPECT_NEAR(ship()->transform()->localRotation(), 0.f, 0.05f) << "upright, one frame into its swing";
+    // The hull's pivot is its waterline: the ship floats on the sea, as the player's does.
+    EXPECT_NEAR(ship()->transform()->position().y, h->world().Find("Sea/Surface")->transform()->position().y, 0.01f);
     float lo = 0, hi = 0;
     for (int i = 0; i < 5 * 60; ++i) {
         h->Step();
@@ -279,7 +281,7 @@ TEST_F(EnemyShipTest, AShipWithAMuzzleMissingStopsTheLoadNamingTheField) {
             if (o["name"] == "Areas")
                 for (auto& a : o["children"])
                     if (a["name"] == "EnemyShipArea")
-                        for (auto& c : a["children"][0]["components"])
+                        for (auto& c : a["children"][0]["children"][0]["components"])
                             if (c["type"] == "EnemyShipController") c["ballSpawnTrans"].erase(2);
     };
     Start(EnemyLevel());
