@@ -179,10 +179,13 @@ eng::Routine CanonBall::Expire() {
     Vanish();
 }
 
-// A character the ball has killed hangs on it; it falls free rather than go with the ball.
+// A character the ball has killed hangs on it, frozen: rather than go with the ball or stay
+// hanging in the air, it is let go and tossed out of the scene.
 void CanonBall::Vanish() {
-    for (LandingCharacter* p : gameObject()->GetComponentsInChildren<LandingCharacter>(true))
+    for (LandingCharacter* p : gameObject()->GetComponentsInChildren<LandingCharacter>(true)) {
         p->transform()->SetParent(nullptr, true);
+        p->ThrowPirate();
+    }
     eng::Destroy(gameObject());
 }
 

@@ -223,6 +223,9 @@ TEST_F(EnemyShipTest, ABallKillsACharacterInFlightAndFliesOn) {
     EXPECT_TRUE(p->isDead);
     EXPECT_EQ(dead, 1);
     EXPECT_TRUE(ballRef) << "a ball goes on through a character";
+    // When the ball goes, the character it holds is tossed out rather than left in the air.
+    ASSERT_TRUE(h->StepUntil([&] { return !ballRef; }, CanonBall::kLifetime + 1));
+    EXPECT_TRUE(p->isThrowed);
 }
 
 TEST_F(EnemyShipTest, ACharacterLandingOnTheDeckCompletesTheLevel) {
