@@ -11,6 +11,7 @@
 #include "core/EventManager.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
+#include "landing/EnemyShipController.h"
 #include "landing/IcelandController.h"
 #include "landing/LandingController.h"
 #include "landing/PillarController.h"
@@ -63,6 +64,9 @@ void RegisterGameTypes() {
     RegisterComponent<IcelandController>("IcelandController")
         .Base<LandingController>()
         .Method("OnIcelandSink", &IcelandController::OnIcelandSink);
+    RegisterComponent<EnemyShipController>("EnemyShipController");
+    RegisterComponent<ShipLandController>("ShipLandController").Base<LandingController>();
+    RegisterComponent<CanonBall>("CanonBall");
     RegisterComponent<IcelandUp>("IcelandUp").Method("InvokeIcelandUpEvent", &IcelandUp::InvokeIcelandUpEvent);
     RegisterComponent<IcelandDown>("IcelandDown").Method("InvokeIcelandDownEvent", &IcelandDown::InvokeIcelandDownEvent);
     RegisterComponent<PillarController>("PillarController").Base<LandingController>();

@@ -8,4 +8,6 @@ class LandingCharacter : public eng::Component {
 public:
     /// True once the character is dead: it must not become the one the ship picks up.
     virtual bool IsLost() const = 0;
+    /// Tosses the character off what it hit (an enemy hull), out of the scene.
+    virtual void ThrowPirate() = 0;
 };

@@ -58,7 +58,7 @@ public:
     void EnableFlyAnim(bool flag);
     void WalkAnimation(bool value);
     void LandAnimation();
-    void ThrowPirate();
+    void ThrowPirate() override;
     void InvokePirateDisableEvent();
     void OnCheckPointButtonClick(bool isOn);
     /// Reports the death once (the kill zone uses it for a character it removes in flight).

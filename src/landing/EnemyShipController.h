@@ -1,0 +1,71 @@
+#pragma once
+// The enemy ship: a hull that throws off a character hitting it, rocking in the wind, and
+// cannons that fire volleys of balls at the player. The deck it carries is a landing area.
+#include <memory>
+#include <vector>
+
+#include "core/Level.h"
+#include "landing/LandingController.h"
+#include "platform/Component.h"
+
+class EnemyShipController : public eng::Component {
+public:
+    eng::Ref<eng::GameObject> canonBallObj;
+    std::vector<eng::Ref<eng::Transform>> canonTrans;
+    std::vector<eng::Ref<eng::Transform>> ballSpawnTrans;
+
+    /// A ball's impulse for the level: farther ships throw farther.
+    static float BallImpulse(float distance, float forceMultiplier) {
+        return distance * 22.f / (forceMultiplier * 20.f);
+    }
+
+    void Visit(eng::FieldVisitor& v) override;
+    void Validate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnCollisionEnter2D(const eng::Collision2D& c) override;
+
+    void InitShip();
+    void EnableCanon();
+
+    /// Balls fired since the ship was last enabled.
+    int ballsFired() const { return ballsFired_; }
+
+private:
+    eng::Routine Fire();
+    eng::Routine Rotate();
+    void FireCanon(size_t j);
+    // The cannons a level may ask for: no more than the scene has of both lists.
+    size_t CanonLimit() const { return std::min(canonTrans.size(), ballSpawnTrans.size()); }
+
+    eng::Vec3 maxRotation{};
+    eng::Vec3 minRotation{};
+    std::shared_ptr<Level> levelDetail;
+    int ballsFired_ = 0;
+};
+
+/// The enemy ship's deck: placed at the landing position, with no effect of its own.
+class ShipLandController : public LandingController {
+public:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnLevelComplete() override {}
+};
+
+/// A fired ball: plays its shot, flies through characters, breaks on anything else, and is
+/// gone after a few seconds.
+class CanonBall : public eng::Component {
+public:
+    static constexpr float kLifetime = 5.f;
+    void OnEnable() override;
+    void Start() override;
+    void OnCollisionEnter2D(const eng::Collision2D& c) override;
+    void OnTriggerEnter2D(eng::Collider2D* other) override;
+
+private:
+    eng::Routine Expire();
+    void Break(eng::GameObject* other);
+    void Vanish();
+    bool started_ = false;
+};
