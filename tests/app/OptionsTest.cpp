@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{{"--ads", "fill=2"}, false, 0, "--ads: "},
                       ParseCase{{"--ads", "colour=red"}, false, 0, "--ads: "},
                       ParseCase{{"--remote", "https://example.com/db"}, true, 0, ""},
-                      ParseCase{{"--remote", "file:///tmp/remote"}, true, 0, ""},
+                      ParseCase{{"--remote", "file:///opt/sling/remote"}, true, 0, ""},
                       ParseCase{{"--remote", "gopher://example.com"}, false, 0, "--remote: "},
                       ParseCase{{"--offscreen", "--headless"}, false, 0, "choose one"}));
 

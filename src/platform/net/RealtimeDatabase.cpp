@@ -232,7 +232,7 @@ std::string RealtimeDatabase::address() const {
 std::string RealtimeDatabase::UrlFor(const std::string& key) const {
     std::string base = address();
     while (!base.empty() && base.back() == '/') base.pop_back();
-    // A folder typed with blanks in it still reads ("file:///home/me/my settings").
+    // A folder typed with blanks in its name still reads: the blanks are escaped for curl.
     std::string url;
     for (char c : base) url += c == ' ' ? std::string("%20") : std::string(1, c);
     return url + "/" + PercentEncode(key, false) + ".json";

@@ -192,7 +192,7 @@ TEST(RealtimeDatabaseTest, UnsupportedAddressesAreRefusedWithoutATransfer) {
         EXPECT_FALSE(RealtimeDatabase::IsSupportedAddress(address, &why)) << address;
         EXPECT_NE(why.find("database address \"" + address + "\""), std::string::npos) << why;
     }
-    for (std::string good : {"https://slingahoy-default-rtdb.example.com", "http://127.0.0.1:8080/x", "file:///tmp/remote"})
+    for (std::string good : {"https://slingahoy-default-rtdb.example.com", "http://127.0.0.1:8080/x", "file:///opt/sling/remote"})
         EXPECT_TRUE(RealtimeDatabase::IsSupportedAddress(good)) << good;
 
     db.SetAddress("ftp://example.com/db");
