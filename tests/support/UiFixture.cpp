@@ -24,15 +24,7 @@ GameObject* UiFixture::MakeCanvas(const std::string& name, int sortingOrder) {
 
 GameObject* UiFixture::MakeRect(GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
                                 Vec2 position, Vec2 size, Vec2 pivot) {
-    GameObject* go = world().CreateGameObject(name, &ComponentType::Of<RectTransform>());
-    RectTransform* rt = Rt(go);
-    rt->SetParent(parent->transform(), false);
-    rt->SetAnchorMin(anchorMin);
-    rt->SetAnchorMax(anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return go;
+    return RectTransform::Create(parent, name, anchorMin, anchorMax, position, size, pivot)->gameObject();
 }
 
 void UiFixture::Gesture(Vec2 a, std::initializer_list<Vec2> via, Vec2 b) {

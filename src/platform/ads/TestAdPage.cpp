@@ -25,15 +25,7 @@ constexpr Color kButtonInk{0.1f, 0.08f, 0.05f, 1};
 
 GameObject* MakeRect(GameObject* parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 position = {},
                      Vec2 size = {}, Vec2 pivot = {0.5f, 0.5f}) {
-    GameObject* go = parent->world().CreateGameObject(name, &ComponentType::Of<RectTransform>());
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetParent(parent->transform(), false);
-    rt->SetAnchorMin(anchorMin);
-    rt->SetAnchorMax(anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return go;
+    return RectTransform::Create(parent, name, anchorMin, anchorMax, position, size, pivot)->gameObject();
 }
 
 Text* MakeLabel(GameObject* go, const Asset<Font>& font, int size, Color color, std::string text) {

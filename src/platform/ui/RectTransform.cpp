@@ -2,6 +2,7 @@
 
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/World.h"
 
 namespace eng {
 
@@ -9,6 +10,19 @@ namespace {
 Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 Vec2 LerpV(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
 }  // namespace
+
+RectTransform* RectTransform::Create(GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
+                                     Vec2 position, Vec2 size, Vec2 pivot) {
+    GameObject* go = parent->world().CreateGameObject(name, &ComponentType::Of<RectTransform>());
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->SetParent(parent->transform(), false);
+    rt->SetAnchorMin(anchorMin);
+    rt->SetAnchorMax(anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(position);
+    return rt;
+}
 
 RectTransform* RectTransform::Require(const Component& c, const char* componentName) {
     auto* rt = dynamic_cast<RectTransform*>(c.transform());

@@ -8,6 +8,7 @@
 // from the anchors' reference point. Moving the node through the Transform (a tween, an animation)
 // changes `anchoredPosition` accordingly, as the mainstream engine does.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/Transform.h"
@@ -45,6 +46,11 @@ public:
     /// The RectTransform of `c`'s object; null, with an error that names the object and the fix,
     /// when the object has a plain Transform.
     static RectTransform* Require(const Component& c, const char* componentName);
+
+    /// A new object named `name` under `parent`, with a RectTransform placed as given: interface
+    /// built in code rather than from a scene file.
+    static RectTransform* Create(GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
+                                 Vec2 position = {}, Vec2 size = {}, Vec2 pivot = {0.5f, 0.5f});
 
     /// The interface components on this object, kept here by the components themselves while
     /// they are enabled, so per-frame walks need no component searches.
