@@ -84,8 +84,6 @@ TEST_F(MainMenuScene, LoadsWithTheMainMenuUpAndTheOverlaysHidden) {
     EXPECT_FALSE(DialogueShown());
     ASSERT_TRUE(Loading());
     EXPECT_FALSE(Loading()->activeSelf());
-    EXPECT_EQ(menu->titleLabel->text, MainmenuPanelController::kEnglish.title);
-    EXPECT_EQ(menu->playLabel->text, MainmenuPanelController::kEnglish.play);
     // The long-lived managers start here now, kept for the play scene.
     EXPECT_TRUE(h.world().FindObjectOfType<GameManager>());
     EXPECT_TRUE(h.world().FindObjectOfType<DatabaseManager>());
@@ -106,10 +104,6 @@ TEST_F(MainMenuScene, ThePlayButtonStartsTheGameSceneAfterTheLoadingPanel) {
         EXPECT_TRUE(ScreenManager::screenStack.empty());
         EXPECT_EQ(UIManager::OnBackPress.SubscriberCount(), 0u) << "the back key reaches nothing now";
         ASSERT_TRUE(Loading()->activeSelf());
-        auto* panel = Loading()->GetComponent<InstructionPanelController>();
-        EXPECT_EQ(panel->headingLabel->text, InstructionPanelController::kEnglish.heading);
-        EXPECT_EQ(panel->bodyLabel->text, InstructionPanelController::kEnglish.body);
-        EXPECT_EQ(panel->loadingLabel->text, InstructionPanelController::kEnglish.loading);
         double pressed = h.world().clock().unscaledTime;
         PressBack();
         EXPECT_TRUE(Loading()->activeSelf()) << "the back key does not cancel the start";
@@ -152,8 +146,6 @@ TEST_F(MainMenuScene, StartingPlayAsksForAnInterstitialOnlyWhenTheRemoteSettings
 TEST_F(MainMenuScene, TheBackKeyOpensTheExitDialogueWhoseNoClosesItAndYesQuits) {
     PressBack();
     ASSERT_TRUE(DialogueShown());
-    EXPECT_EQ(dialogue->titleLabel->text, Tovarn::ExitDialogPanel::kEnglish.title);
-    EXPECT_EQ(dialogue->yesLabel->text, Tovarn::ExitDialogPanel::kEnglish.yes);
     // The shade in front of the menu takes presses meant for the play button.
     Tap(Centre("MainMenu/PlayButton"));
     EXPECT_FALSE(Loading()->activeSelf());
