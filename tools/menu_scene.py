@@ -81,10 +81,11 @@ def icon(name, sprite, tr, color=None):
     return node(name, tr, [image(sprite, color=color, aspect=True)])
 
 
-def number_pair(path, name, tr, value, size, color=CREAM, align="MiddleCenter", en_text=None):
-    """An English and an Arabic label of one number; the language decides which shows."""
+def number_pair(path, name, tr, value, size, color=CREAM, align="MiddleCenter", en_text=None, ar_text=None):
+    """An English and an Arabic label of one number; the language decides which shows. Labels
+    are drawn left to right, so Arabic is written here in its display order."""
     en = en_text if en_text is not None else str(value)
-    ar = en.translate(EASTERN)
+    ar = ar_text if ar_text is not None else en.translate(EASTERN)
     return node(name, tr, [{"type": "AutoCoorrectGameObj", "englishGameObj": f"{path}/{name}/EN",
                             "arabicGameObj": f"{path}/{name}/AR"}],
                 [node("EN", stretch(), [text(en, size, color, align, EN_FONT)]),
@@ -120,17 +121,18 @@ def page(name, comp, children, active=False):
 def main_menu():
     p = "Menu/MainMenu"
     door = lambda n, x, sprite, method, key: button(
-        n, rect((x, -300), (150, 150)), "sprites/hud/button.svg", f"{p}#MainmenuPanelController", method,
-        [icon("Icon", sprite, rect((0, 12), (96, 96)))] +
-        ([word_label("Label", rect((0, -92), (220, 44)), key, 28, 28, NAVY)] if key else []))
+        n, rect((x, -212), (124, 124)), "sprites/hud/button.svg", f"{p}#MainmenuPanelController", method,
+        [icon("Icon", sprite, rect((0, 8), (84, 84)))] +
+        ([node("Label", rect((0, -86), (200, 46)), [image("sprites/hud/button.svg", sliced=True, color=[0.08, 0.16, 0.34, 0.75])],
+               [word_label("Text", stretch(pos=(0, 2)), key, 26, 26, CREAM)])] if key else []))
     corner = lambda n, x, sprite, target, method: button(
         n, rect((x, -60), (96, 96), (1, 1)), sprite, target, method, sliced=False)
     return node("MainMenu", stretch(), [{"type": "MainmenuPanelController", "hasExitDialouge": True,
                                          "socialPageAddress": "https://www.instagram.com/"}], [
-        node("Emblem", rect((0, 190), (250, 250)), [image("sprites/menu/logo_emblem.svg")]),
-        node("Title", rect((0, 40), (560, 120)), [image("sprites/hud/banner.svg", sliced=True)],
+        node("Emblem", rect((0, 205), (230, 230)), [image("sprites/menu/logo_emblem.svg")]),
+        node("Title", rect((0, 62), (540, 116)), [image("sprites/hud/banner.svg", sliced=True)],
              [node("Label", stretch(pos=(0, 8)), [text("SLING AHOY", 54)])]),
-        button("PlayButton", rect((0, -118), (330, 120)), "sprites/hud/button_green.svg",
+        button("PlayButton", rect((0, -76), (310, 112)), "sprites/hud/button_green.svg",
                f"{p}#MainmenuPanelController", "OnPlayButtonClick",
                [icon("Icon", "sprites/hud/icon_play.svg", rect((0, 6), (100, 100)))]),
         door("MapButton", -330, "sprites/hud/icon_map.svg", "OnMapButtonClick", None),
@@ -150,19 +152,19 @@ def map_page():
     b = f"{p}/Board"
 
     def side(lang, align, icon_x, band_x):
-        hints = [word_label("Heading", rect((0, 150), (720, 60)), "HINTS", 40, 40, RED, align)] + [
-            word_label(f"Hint{i}", rect((0, 100 - 60 * i), (720, 56)), f"Hint{i}", 24, 26, COCOA, align)
-            for i in (1, 2, 3)]
+        hints = [word_label(f"Hint{i}", rect((0, 70 - 62 * (i - 1)), (800, 58)), f"Hint{i}", 21, 24, COCOA, align)
+                 for i in (1, 2, 3)]
         return (node(f"{lang}Panel", rect((0, -20), (900, 520)), [image("sprites/menu/treasure_map.svg")],
-                     [node("Hints", rect((0, -120), (760, 300)), [], hints)]),
+                     [node("Hints", rect((0, -130), (800, 200)), [], hints)]),
                 icon(f"{lang}Icon", "sprites/hud/map_pin.svg", rect((icon_x, 90), (80, 80))),
                 node(f"{lang}Black", rect((band_x, -190), (300, 14)),
                      [image("sprites/menu/shade.svg", color=[0.1, 0.05, 0.02, 0.7])]))
 
     en, ar = side("english", "MiddleLeft", 250, -200), side("arabic", "MiddleRight", -250, 200)
-    dark = lambda n: node(n, rect((0, -20), (900, 520)), [image("sprites/menu/map_cover.svg", True)], [
-        icon("Padlock", "sprites/hud/padlock.svg", rect((0, 90), (110, 110))),
-        word_label("Instruction", rect((0, -60), (760, 150)), "INS1", 30, 32, CREAM)])
+    # The cover is see-through by design; the backing keeps the riddles unread until the end.
+    dark = lambda n: node(n, rect((0, -20), (860, 480)), [image("sprites/menu/shade.svg", True, color=[0.13, 0.08, 0.05, 1])], [
+        node("Cover", rect((0, 0), (900, 520)), [image("sprites/menu/map_cover.svg")]),
+        word_label("Instruction", rect((0, -150), (760, 150)), "INS1", 30, 32, CREAM)])
     comp = {"type": "MapControlPanel", "arablicDarkPanel": f"{b}/ArabicDarkPanel",
             "englishDarkPanel": f"{b}/EnglishDarkPanel", "arabicIcon": f"{b}/arabicIcon",
             "arabicBlack": f"{b}/arabicBlack", "englishIcon": f"{b}/englishIcon", "englishBlack": f"{b}/englishBlack",
@@ -217,14 +219,15 @@ def checkpoint_page():
                             "purchaseButton": f"{c}/BuyButton#Button", "jewelImage": f"{c}/Picture#Image",
                             "myAutoCorrect": f"{c}/Amount#AutoCoorrectGameObj"}],
                           [node("Picture", rect((0, 50), (150, 150)), [image("sprites/hud/pack_flags.svg", aspect=True)]),
-                           number_pair(c, "Amount", rect((0, -50), (200, 56)), amount, 44, COCOA, en_text=f"+{amount}"),
+                           number_pair(c, "Amount", rect((0, -50), (200, 56)), amount, 44, COCOA, en_text=f"+{amount}",
+                                       ar_text=str(amount).translate(EASTERN) + "+"),
                            button("BuyButton", rect((0, -118), (190, 70)), "sprites/hud/button_green.svg",
                                   f"{p}#CheckpointPurchasePanel", "OnPurchaseButtonClick", [
                                       icon("Jewel", "sprites/hud/jewel.svg", rect((-56, 2), (48, 48))),
                                       number_pair(f"{c}/BuyButton", "Price", rect((24, 2), (110, 54)), price, 34)])]))
         packs[-1]["children"][2]["components"][1]["onClick"] = {"calls": []}  # bound by the page
         refs.append(f"{c}#ProductCheckPoint")
-    flags = node("Flags", rect((-380, 262), (230, 70)),
+    flags = node("Flags", rect((-140, 196), (230, 70)),
                  [image("sprites/hud/button.svg", sliced=True, color=[0.35, 0.2, 0.1, 0.55])],
                  [icon("Icon", "sprites/hud/checkpoint_icon.svg", rect((-78, 2), (60, 60))),
                   number_pair(f"{b}/Flags", "Count", rect((30, 2), (140, 60)), 3, 38)])
@@ -235,7 +238,7 @@ def checkpoint_page():
             "jewelPointText": f"{b}/Jewels/Count/EN#Text", "jewelPointTextAR": f"{b}/Jewels/Count/AR#Text",
             "insufficientNotice": f"{b}/Notice"}
     return page("Checkpoints", comp, [board(p, "Checkpoints", [
-        node("Packs", rect((0, -20), (940, 420)), [], packs), flags, jewel_balance(b, (380, 262)), notice(b)])])
+        node("Packs", rect((0, -50), (940, 420)), [], packs), flags, jewel_balance(b, (140, 196)), notice(b)])])
 
 
 def slider(path, name, y, sprite, method):

@@ -168,8 +168,8 @@ TEST_F(MainMenuScene, TheBackKeyOpensTheExitDialogueWhoseNoClosesItAndYesQuits) 
     EXPECT_EQ(h.world().exitCode(), 0);
 }
 
-// Past the last level the play scene opens the menu, which takes the completed game (no map
-// page exists yet, so none opens) and marks it over.
+// Past the last level the play scene opens the menu, which opens the treasure map on top of the
+// main menu, once, and marks the game over.
 TEST(MainMenuAfterTheLastLevel, TheCompletedGameReturnsToTheMenu) {
     eng::Input::Reset();
     ScreenManager::Flush();
@@ -183,7 +183,8 @@ TEST(MainMenuAfterTheLastLevel, TheCompletedGameReturnsToTheMenu) {
     h.Step(2);
     EXPECT_EQ(h.log().Count("Activating MAP Screen"), 1);
     EXPECT_EQ(GameManager::Instance()->gameState, GameState::Over);
-    EXPECT_EQ(ScreenManager::screenStack.size(), 1u) << "the main menu, and no map page to open";
+    ASSERT_EQ(ScreenManager::screenStack.size(), 2u) << "the main menu and the map above it";
+    EXPECT_EQ(ScreenManager::screenStack.back()->gameObject()->name(), "Map");
     EXPECT_EQ(UIManager::OnBackPress.SubscriberCount(), 1u);
 }
 
