@@ -265,7 +265,7 @@ def settings_page():
     dialogue = node("ResetDialogue", stretch(), [], [
         node("Shade", rect((0, 0), (4000, 4000)), [image("sprites/menu/shade.svg", True, color=[0.03, 0.08, 0.2, 0.6])]),
         node("Card", rect((0, 0), (520, 330)), [image("sprites/hud/panel.svg", True, True)], [
-            icon("Picture", "sprites/hud/sinking_ship.svg", rect((0, 50), (240, 160))),
+            icon("Picture", "sprites/hud/icon_restart.svg", rect((0, 50), (150, 150))),
             button("Yes", rect((-120, -110), (190, 86)), "sprites/hud/button_green.svg", f"{p}#SettingsPanel",
                    "OnPopYesButtonClick", [icon("Icon", "sprites/hud/toggle_check.svg", rect((0, 4), (64, 64)))]),
             button("No", rect((120, -110), (190, 86)), "sprites/hud/button.svg", f"{p}#SettingsPanel",

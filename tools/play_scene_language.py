@@ -45,10 +45,10 @@ def hints():
                            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                             "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
                            {"type": "InstructionController", "inss": [f"{h}/Land", f"{h}/Drag", f"{h}/Checkpoint"]}],
-            "children": [hint("Land", (240, 130), (560, 110), "TutLand"),
-                         hint("Drag", (-330, -60), (360, 90), "TutDrag", hand=(0, -110)),
+            "children": [hint("Land", (240, 130), (580, 150), "TutLand"),
+                         hint("Drag", (-330, -60), (380, 100), "TutDrag", hand=(0, -115)),
                          node("Checkpoint", rect((0, 0), (0, 0), (0, 1)), [], [
-                             hint("Card", (340, -170), (460, 100), "TutCheckpoint", hand=(-150, 70), active=True)],
+                             hint("Card", (350, -180), (520, 140), "TutCheckpoint", hand=(-170, 80), active=True)],
                               active=False)]}
 
 
@@ -114,7 +114,10 @@ def main():
     if "LanguageManager" not in names:
         objs.insert(names.index("GameManager") + 1, {"name": "LanguageManager", "components": [
             {"type": "LanguageManager", "_dontDestroyOnLoad": True}]})
-    if "Hints" not in names:
+    # The hints are this tool's own object: written afresh each run.
+    if "Hints" in names:
+        objs[names.index("Hints")] = hints()
+    else:
         objs.append(hints())
     if "DeveloperPanel" not in names:
         objs.append(developer_panel())
