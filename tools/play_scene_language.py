@@ -52,8 +52,8 @@ def hints():
                               active=False)]}
 
 
-def dev_label(name, pos, size, value, fs=30, align="MiddleLeft"):
-    return node(name, rect(pos, size), [text(value, fs, CREAM, align)])
+def dev_label(name, pos, size, value, fs=30, align="MiddleLeft", color=COCOA):
+    return node(name, rect(pos, size), [text(value, fs, color, align)])
 
 
 def developer_panel():
@@ -74,7 +74,7 @@ def developer_panel():
 
     small = lambda name, x, y, label, method, arg=None, w=150: button(
         name, rect((x, y), (w, 70)), "sprites/hud/button.svg", target, method,
-        [dev_label("Label", (0, 3), (w - 20, 60), label, 28, "MiddleCenter")], arg=arg)
+        [dev_label("Label", (0, 3), (w - 20, 60), label, 28, "MiddleCenter", CREAM)], arg=arg)
     toggle = node("Line", rect((-40, 30), (64, 64)), [
         image("sprites/hud/toggle_bg.svg", True),
         {"type": "Toggle", "colors": PRESSED, "graphic": f"{p}/Line/Check#Image",
@@ -119,7 +119,9 @@ def main():
         objs[names.index("Hints")] = hints()
     else:
         objs.append(hints())
-    if "DeveloperPanel" not in names:
+    if "DeveloperPanel" in names:
+        objs[names.index("DeveloperPanel")] = developer_panel()
+    else:
         objs.append(developer_panel())
     hud = next(o for o in objs if o["name"] == "HUD")
     corner = next(c for c in hud["children"] if c["name"] == "TopRight")
