@@ -151,16 +151,16 @@ def map_page():
     p = "Menu/Map"
     b = f"{p}/Board"
 
-    def side(lang, align, icon_x, band_x):
-        hints = [word_label(f"Hint{i}", rect((0, 70 - 62 * (i - 1)), (800, 58)), f"Hint{i}", 21, 24, COCOA, align)
+    def side(lang, align, icon_x):
+        # The riddles sit on a dark band over the map, so the drawing never hides a word.
+        hints = [word_label(f"Hint{i}", rect((0, 66 - 62 * (i - 1)), (780, 58)), f"Hint{i}", 21, 24, CREAM, align)
                  for i in (1, 2, 3)]
-        return (node(f"{lang}Panel", rect((0, -20), (900, 520)), [image("sprites/menu/treasure_map.svg")],
-                     [node("Hints", rect((0, -130), (800, 200)), [], hints)]),
+        return (node(f"{lang}Panel", rect((0, -20), (900, 520)), [image("sprites/menu/treasure_map.svg")]),
                 icon(f"{lang}Icon", "sprites/hud/map_pin.svg", rect((icon_x, 90), (80, 80))),
-                node(f"{lang}Black", rect((band_x, -190), (300, 14)),
-                     [image("sprites/menu/shade.svg", color=[0.1, 0.05, 0.02, 0.7])]))
+                node(f"{lang}Black", rect((0, -160), (820, 200)),
+                     [image("sprites/hud/button.svg", sliced=True, color=[0.16, 0.09, 0.04, 0.8])], hints))
 
-    en, ar = side("english", "MiddleLeft", 250, -200), side("arabic", "MiddleRight", -250, 200)
+    en, ar = side("english", "MiddleLeft", 250), side("arabic", "MiddleRight", -250)
     # The cover is see-through by design; the backing keeps the riddles unread until the end.
     dark = lambda n: node(n, rect((0, -20), (860, 480)), [image("sprites/menu/shade.svg", True, color=[0.13, 0.08, 0.05, 1])], [
         node("Cover", rect((0, 0), (900, 520)), [image("sprites/menu/map_cover.svg")]),
