@@ -26,6 +26,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Sprite.h"
+#include "ui/SettingPanelController.h"
 
 #ifndef SLINGAHOY_SOURCE_ASSETS
 #define SLINGAHOY_SOURCE_ASSETS "assets"
@@ -199,6 +200,7 @@ int RunProgram(const Options& o) {
         return 2;
     }
     EndAtTheMenuWhenCompleteFirst(world, o);
+    SettingPanelController::developerMode = o.developer;
     if (o.autoplay || o.untilLevel > 0) {
         eng::GameObject* go = world.CreateGameObject("PlayerBot");
         world.DontDestroyOnLoad(go);

@@ -35,6 +35,20 @@
 #include "ui/UIFragment.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
+#include "ui/AutoCoorrectGameObj.h"
+#include "ui/AutoImageCorrect.h"
+#include "ui/AutoWordCorrect.h"
+#include "ui/Character.h"
+#include "ui/CharacterSelectionPanel.h"
+#include "ui/CheckpointPurchasePanel.h"
+#include "ui/DeveloperPanelGesture.h"
+#include "ui/InstructionController.h"
+#include "ui/LanguageManager.h"
+#include "ui/MapControlPanel.h"
+#include "ui/ProductCheckPoint.h"
+#include "ui/SettingPanelController.h"
+#include "ui/SettingsPanel.h"
+#include "ui/ShareAndRateUs.h"
 
 void RegisterGameTypes() {
     using eng::RegisterComponent;
@@ -99,12 +113,59 @@ void RegisterGameTypes() {
     RegisterComponent<Tovarn::UIManager>("UIManager").Method("OnBackButtonPress", &Tovarn::UIManager::OnBackButtonPress);
     RegisterComponent<MainmenuPanelController>("MainmenuPanelController")
         .Base<UIScreen>()
-        .Method("OnPlayButtonClick", &MainmenuPanelController::OnPlayButtonClick);
+        .Method("OnPlayButtonClick", &MainmenuPanelController::OnPlayButtonClick)
+        .Method("OnMapButtonClick", &MainmenuPanelController::OnMapButtonClick)
+        .Method("OnSettingButtonClick", &MainmenuPanelController::OnSettingButtonClick)
+        .Method("OnCharacterButtonClick", &MainmenuPanelController::OnCharacterButtonClick)
+        .Method("OnCheckPointButtonClick", &MainmenuPanelController::OnCheckPointButtonClick)
+        .Method("OnInstaButtonClick", &MainmenuPanelController::OnInstaButtonClick);
     RegisterComponent<InstructionPanelController>("InstructionPanelController");
     RegisterComponent<Tovarn::ExitDialogPanel>("ExitDialogPanel")
         .Base<UIFragment>()
         .Method("OnYesButton", &Tovarn::ExitDialogPanel::OnYesButton)
         .Method("OnNoButton", &Tovarn::ExitDialogPanel::OnNoButton);
+
+    // The menu's pages, shops and settings, the language and its widgets, and the play scene's
+    // hints and developer panel.
+    RegisterComponent<MapControlPanel>("MapControlPanel").Base<UIScreen>();
+    RegisterComponent<Tovarn::Character>("Character");
+    RegisterComponent<Tovarn::CharacterSelectionPanel>("CharacterSelectionPanel")
+        .Base<UIScreen>()
+        .Method("OnPurchaseButtonClick", &Tovarn::CharacterSelectionPanel::OnPurchaseButtonClick);
+    RegisterComponent<Tovarn::ProductCheckPoint>("ProductCheckPoint");
+    RegisterComponent<CheckpointPurchasePanel>("CheckpointPurchasePanel")
+        .Base<UIScreen>()
+        .Method("OnPurchaseButtonClick", &CheckpointPurchasePanel::OnPurchaseButtonClick);
+    RegisterComponent<Tovarn::SettingsPanel>("SettingsPanel")
+        .Base<UIScreen>()
+        .Method("SoundToggleClick", &Tovarn::SettingsPanel::SoundToggleClick)
+        .Method("MusicToggleClick", &Tovarn::SettingsPanel::MusicToggleClick)
+        .Method("OnEnglishToggleClick", &Tovarn::SettingsPanel::OnEnglishToggleClick)
+        .Method("OnArabicToggleClick", &Tovarn::SettingsPanel::OnArabicToggleClick)
+        .Method("OnResetGameButtonClick", &Tovarn::SettingsPanel::OnResetGameButtonClick)
+        .Method("OnPopYesButtonClick", &Tovarn::SettingsPanel::OnPopYesButtonClick)
+        .Method("OnPopNoButtonClick", &Tovarn::SettingsPanel::OnPopNoButtonClick);
+    RegisterComponent<ShareAndRateUs>("ShareAndRateUs")
+        .Method("Share", &ShareAndRateUs::Share)
+        .Method("RateUs", &ShareAndRateUs::RateUs);
+    RegisterComponent<Tovarn::LanguageManager>("LanguageManager")
+        .Method("EnglishToggleChange", &Tovarn::LanguageManager::EnglishToggleChange)
+        .Method("ArabicToggleChange", &Tovarn::LanguageManager::ArabicToggleChange);
+    RegisterComponent<Tovarn::AutoWordCorrect>("AutoWordCorrect");
+    RegisterComponent<Tovarn::AutoImageCorrect>("AutoImageCorrect");
+    RegisterComponent<Tovarn::AutoCoorrectGameObj>("AutoCoorrectGameObj");
+    RegisterComponent<Tovarn::InstructionController>("InstructionController")
+        .Method("DisableIns3", &Tovarn::InstructionController::DisableIns3);
+    RegisterComponent<SettingPanelController>("SettingPanelController")
+        .Method("ChangeSpeed", &SettingPanelController::ChangeSpeed)
+        .Method("OnLineToggleChange", &SettingPanelController::OnLineToggleChange)
+        .Method("OnInputMethodChange", &SettingPanelController::OnInputMethodChange)
+        .Method("OnLevelSelect", &SettingPanelController::OnLevelSelect)
+        .Method("OnLevelSliderChange", &SettingPanelController::OnLevelSliderChange)
+        .Method("OnStartButtonClick", &SettingPanelController::OnStartButtonClick)
+        .Method("OnSaveButtonClick", &SettingPanelController::OnSaveButtonClick)
+        .Method("OpenPanel", &SettingPanelController::OpenPanel);
+    RegisterComponent<DeveloperPanelGesture>("DeveloperPanelGesture").Base<eng::Selectable>();
 
     // The remote settings sit below the game state they feed.
     DatabaseManager::applyToGame = [](int play_button, int count) {

@@ -104,6 +104,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             if (o.screenshot.empty()) { error = "--screenshot needs a file name"; return std::nullopt; }
         } else if (a == "--raster-scale") {
             if (!value(v) || !ParseFloat(v, o.rasterScale) || o.rasterScale <= 0 || o.rasterScale > 8) { if (error.empty()) error = "--raster-scale needs a number above 0 and at most 8"; return std::nullopt; }
+        } else if (a == "--developer") {
+            o.developer = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--autoplay-miss") {
@@ -166,6 +168,9 @@ std::string Options::Usage() {
            "                    (F from 0 to 1, S seconds; any of them), or off (never filled)\n"
            "  --remote URL      read the remote settings from URL/AdSettings.json (https://,\n"
            "                    http:// or file://); default: the content's remote/ folder\n"
+           "  --developer       the play scene opens with its developer panel (time scale,\n"
+           "                    trajectory line, input method, level jump); a 2 s press on the\n"
+           "                    HUD's level counter opens it too\n"
            "  --help            this text\n"
            "exit codes: 0 done, 1 bad command line, no screenshot or the data folder in use by\n"
            "  another copy of the game, 2 content failed to load,\n"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/SettingPanelControllerEvents.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
 #include "core/Util.h"
@@ -84,6 +85,7 @@ void SlingshootController::OnEnable() {
     Pirate::OnPirateAttach += {this, &SlingshootController::PirateAttached};
     GameController::OnPirateDead += {this, &SlingshootController::PirateDead};
     ShipController::WayToDestination += {this, &SlingshootController::SpawnPirate};
+    SettingPanelControllerEvents::LineChangeEvent += {this, &SlingshootController::SetTrajectoryLineRenderesActive};
     SetSlingshotLineRenderersActive(false);
     allowTrajectory = GameManager::Instance()->showLine;
 }
@@ -94,6 +96,7 @@ void SlingshootController::OnDisable() {
     Pirate::OnPirateAttach -= {this, &SlingshootController::PirateAttached};
     GameController::OnPirateDead -= {this, &SlingshootController::PirateDead};
     ShipController::WayToDestination -= {this, &SlingshootController::SpawnPirate};
+    SettingPanelControllerEvents::LineChangeEvent -= {this, &SlingshootController::SetTrajectoryLineRenderesActive};
 }
 
 eng::Vec3 SlingshootController::slingshotMiddle() const {

@@ -26,7 +26,10 @@ void AnnounceSaveStatus() {
     if (DataManager::SaveStatusEvent.HasSubscribers()) DataManager::SaveStatusEvent.Raise();
 }
 
+int batchDepth = 0;
+
 void Flush() {
+    if (batchDepth > 0) return;
     Store().Flush();
     AnnounceSaveStatus();
 }
@@ -40,6 +43,12 @@ int Volume(const char* key) {
     return Store().GetInt(key, 0, DataManager::kMinVolume, DataManager::kMaxVolume, eng::OutOfRange::Clamp);
 }
 }  // namespace
+
+DataManager::Batch::Batch() { ++batchDepth; }
+
+DataManager::Batch::~Batch() {
+    if (--batchDepth == 0) Flush();
+}
 
 int DataManager::RetrieveJewel() { return Count("JewelCount", 10); }
 

@@ -43,6 +43,16 @@ public:
     static void SetLanguage(Language lang);
     static void ResetData();
 
+    /// While one lives, the writes above are kept and committed together when the last one
+    /// ends, so a purchase (price and goods) reaches the disk whole or not at all.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     /// Whether the player's progress reaches the disk.
     static eng::SaveState SaveStatus();
     static bool HasUnsavedChanges();

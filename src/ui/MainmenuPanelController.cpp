@@ -1,24 +1,42 @@
 #include "ui/MainmenuPanelController.h"
 
-#include "platform/ui/Text.h"
+#include "platform/Application.h"
+#include "services/ButtonClickCue.h"
 #include "ui/ScreenManager.h"
 #include "ui/UIManager.h"
 
+using Tovarn::ButtonClickCue;
+using Tovarn::UIManager;
+
 void MainmenuPanelController::Visit(eng::FieldVisitor& v) {
     UIScreen::Visit(v);
-    v("titleLabel", titleLabel);
-    v("taglineLabel", taglineLabel);
-    v("playLabel", playLabel);
-}
-
-void MainmenuPanelController::OnEnable() {
-    const Texts& t = kEnglish;
-    if (titleLabel) titleLabel->SetText(std::string(t.title));
-    if (taglineLabel) taglineLabel->SetText(std::string(t.tagline));
-    if (playLabel) playLabel->SetText(std::string(t.play));
+    v("socialPageAddress", socialPageAddress);
 }
 
 void MainmenuPanelController::OnPlayButtonClick() {
+    ButtonClickCue::Play();
     UINavigationSystem::ScreenManager::Flush();
-    Tovarn::UIManager::Instance()->StartGamePlay();
+    UIManager::Instance()->StartGamePlay();
 }
+
+void MainmenuPanelController::OnMapButtonClick() {
+    ButtonClickCue::Play();
+    UIManager::Instance()->ActivateMapScreen();
+}
+
+void MainmenuPanelController::OnSettingButtonClick() {
+    ButtonClickCue::Play();
+    UIManager::Instance()->ActivateSettingScreen();
+}
+
+void MainmenuPanelController::OnCharacterButtonClick() {
+    ButtonClickCue::Play();
+    UIManager::Instance()->ActivateCharacterSelectionScreen();
+}
+
+void MainmenuPanelController::OnCheckPointButtonClick() {
+    ButtonClickCue::Play();
+    UIManager::Instance()->ActivateCheckPointScreen();
+}
+
+void MainmenuPanelController::OnInstaButtonClick() { eng::Application::OpenURL(socialPageAddress); }

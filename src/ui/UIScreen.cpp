@@ -2,6 +2,7 @@
 
 #include "core/Extensions.h"
 #include "platform/Debug.h"
+#include "services/ButtonClickCue.h"
 #include "ui/ScreenManager.h"
 #include "ui/UIManager.h"
 
@@ -15,6 +16,7 @@ void UIScreen::Visit(eng::FieldVisitor& v) {
 void UIScreen::OnDestroy() { RemoveFromEvent(); }
 
 void UIScreen::OnBackPress() {
+    Tovarn::ButtonClickCue::Play();
     eng::Debug::Log("Virtual");
     ScreenManager::Back();
 }

@@ -241,7 +241,8 @@ TEST(SaveProgramTest, ASecondGameOnTheSameFolderRefusesToStart) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << out;
     EXPECT_NE(out.find("already running"), std::string::npos) << out;
     EXPECT_NE(out.find(data), std::string::npos) << "names the folder: " << out;
-    EXPECT_EQ(DumpRows(data + "/progress.db"), "JewelCount|integer|13\n");
+    // Only the first copy wrote: its jewels, and the language its menu stores when it starts.
+    EXPECT_EQ(DumpRows(data + "/progress.db"), "JewelCount|integer|13\nLanguage|integer|0\n");
 }
 
 }  // namespace

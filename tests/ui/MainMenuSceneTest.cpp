@@ -84,8 +84,6 @@ TEST_F(MainMenuScene, LoadsWithTheMainMenuUpAndTheOverlaysHidden) {
     EXPECT_FALSE(DialogueShown());
     ASSERT_TRUE(Loading());
     EXPECT_FALSE(Loading()->activeSelf());
-    EXPECT_EQ(menu->titleLabel->text, MainmenuPanelController::kEnglish.title);
-    EXPECT_EQ(menu->playLabel->text, MainmenuPanelController::kEnglish.play);
     // The long-lived managers start here now, kept for the play scene.
     EXPECT_TRUE(h.world().FindObjectOfType<GameManager>());
     EXPECT_TRUE(h.world().FindObjectOfType<DatabaseManager>());
@@ -106,10 +104,6 @@ TEST_F(MainMenuScene, ThePlayButtonStartsTheGameSceneAfterTheLoadingPanel) {
         EXPECT_TRUE(ScreenManager::screenStack.empty());
         EXPECT_EQ(UIManager::OnBackPress.SubscriberCount(), 0u) << "the back key reaches nothing now";
         ASSERT_TRUE(Loading()->activeSelf());
-        auto* panel = Loading()->GetComponent<InstructionPanelController>();
-        EXPECT_EQ(panel->headingLabel->text, InstructionPanelController::kEnglish.heading);
-        EXPECT_EQ(panel->bodyLabel->text, InstructionPanelController::kEnglish.body);
-        EXPECT_EQ(panel->loadingLabel->text, InstructionPanelController::kEnglish.loading);
         double pressed = h.world().clock().unscaledTime;
         PressBack();
         EXPECT_TRUE(Loading()->activeSelf()) << "the back key does not cancel the start";
@@ -152,8 +146,6 @@ TEST_F(MainMenuScene, StartingPlayAsksForAnInterstitialOnlyWhenTheRemoteSettings
 TEST_F(MainMenuScene, TheBackKeyOpensTheExitDialogueWhoseNoClosesItAndYesQuits) {
     PressBack();
     ASSERT_TRUE(DialogueShown());
-    EXPECT_EQ(dialogue->titleLabel->text, Tovarn::ExitDialogPanel::kEnglish.title);
-    EXPECT_EQ(dialogue->yesLabel->text, Tovarn::ExitDialogPanel::kEnglish.yes);
     // The shade in front of the menu takes presses meant for the play button.
     Tap(Centre("MainMenu/PlayButton"));
     EXPECT_FALSE(Loading()->activeSelf());
@@ -176,8 +168,8 @@ TEST_F(MainMenuScene, TheBackKeyOpensTheExitDialogueWhoseNoClosesItAndYesQuits) 
     EXPECT_EQ(h.world().exitCode(), 0);
 }
 
-// Past the last level the play scene opens the menu, which takes the completed game (no map
-// page exists yet, so none opens) and marks it over.
+// Past the last level the play scene opens the menu, which opens the treasure map on top of the
+// main menu, once, and marks the game over.
 TEST(MainMenuAfterTheLastLevel, TheCompletedGameReturnsToTheMenu) {
     eng::Input::Reset();
     ScreenManager::Flush();
@@ -191,7 +183,8 @@ TEST(MainMenuAfterTheLastLevel, TheCompletedGameReturnsToTheMenu) {
     h.Step(2);
     EXPECT_EQ(h.log().Count("Activating MAP Screen"), 1);
     EXPECT_EQ(GameManager::Instance()->gameState, GameState::Over);
-    EXPECT_EQ(ScreenManager::screenStack.size(), 1u) << "the main menu, and no map page to open";
+    ASSERT_EQ(ScreenManager::screenStack.size(), 2u) << "the main menu and the map above it";
+    EXPECT_EQ(ScreenManager::screenStack.back()->gameObject()->name(), "Map");
     EXPECT_EQ(UIManager::OnBackPress.SubscriberCount(), 1u);
 }
 
