@@ -7,6 +7,7 @@
 #include "core/Util.h"
 #include "launch/CharacterConotroller.h"
 #include "launch/Pirate.h"
+#include "landing/CarpetController.h"
 #include "landing/ShipController.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
@@ -80,6 +81,7 @@ void SlingshootController::FixStringsToForkTips() {
 
 void SlingshootController::OnEnable() {
     Pirate::OnPirateDisableEvent += {this, &SlingshootController::AllowFire};
+    CarpetController::PotAnimationComplete += {this, &SlingshootController::AllowFire};
     ShipController::DestinationReach += {this, &SlingshootController::OnShipReachDestination};
     Pirate::OnPirateAttach += {this, &SlingshootController::PirateAttached};
     GameController::OnPirateDead += {this, &SlingshootController::PirateDead};
@@ -90,6 +92,7 @@ void SlingshootController::OnEnable() {
 
 void SlingshootController::OnDisable() {
     Pirate::OnPirateDisableEvent -= {this, &SlingshootController::AllowFire};
+    CarpetController::PotAnimationComplete -= {this, &SlingshootController::AllowFire};
     ShipController::DestinationReach -= {this, &SlingshootController::OnShipReachDestination};
     Pirate::OnPirateAttach -= {this, &SlingshootController::PirateAttached};
     GameController::OnPirateDead -= {this, &SlingshootController::PirateDead};
@@ -289,7 +292,8 @@ eng::Routine SlingshootController::GenerateBaby() {
     baby = next->GetComponent<Pirate>();  // the queue's templates all carry one
     baby->MyPrivateEnable();
     baby->ResetColliderSize(main->fieldOfView);
-    slingshotState = SlingshotState::Idle;
+    // A character loaded while the pots pop or shuffle waits for them.
+    slingshotState = CarpetController::PotsBusy() ? SlingshotState::BirdFlying : SlingshotState::Idle;
     charController->ResetCharactersPosition();
 }
 
