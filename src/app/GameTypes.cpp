@@ -11,10 +11,12 @@
 #include "core/EventManager.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
+#include "landing/CarpetController.h"
 #include "landing/EnemyShipController.h"
 #include "landing/IcelandController.h"
 #include "landing/LandingController.h"
 #include "landing/PillarController.h"
+#include "landing/PotController.h"
 #include "landing/ShipController.h"
 #include "launch/CharacterConotroller.h"
 #include "launch/DestroyCollider.h"
@@ -84,6 +86,10 @@ void RegisterGameTypes() {
     RegisterComponent<IcelandUp>("IcelandUp").Method("InvokeIcelandUpEvent", &IcelandUp::InvokeIcelandUpEvent);
     RegisterComponent<IcelandDown>("IcelandDown").Method("InvokeIcelandDownEvent", &IcelandDown::InvokeIcelandDownEvent);
     RegisterComponent<PillarController>("PillarController").Base<LandingController>();
+    RegisterComponent<CarpetController>("CarpetController");
+    RegisterComponent<PotController>("PotController")
+        .Base<LandingController>()
+        .Method("OnAnimationComplete", &PotController::OnAnimationComplete);
     RegisterComponent<HUDPanelController>("HUDPanelController")
         .Method("OnFireButtonClick", &HUDPanelController::OnFireButtonClick)
         .Method("OnCheckPointToggleClick", &HUDPanelController::OnCheckPointToggleClick)

@@ -6,6 +6,7 @@
 #include "core/GameController.h"
 #include "core/GameManager.h"
 #include "landing/LandingController.h"
+#include "landing/PotController.h"
 #include "landing/ShipController.h"
 #include "launch/CharacterConotroller.h"
 #include "launch/CheckpointToggleSource.h"
@@ -54,6 +55,18 @@ constexpr int kTapPause = 10;
 constexpr int kReviveTries = 6;
 // Frames the bot looks at the menu before it presses play (the page is up by then).
 constexpr int kMenuLookFrames = 30;
+
+// A pot's top is a fraction of an island's: aim closer to its middle.
+constexpr float kPotAimShare = 0.3f;
+// Half a character's height and a little: where its middle passes when its feet reach a pot top.
+constexpr float kPotClearance = 0.55f;
+// A steep fall meets a pot's top before its side.
+constexpr float kPotDeg = 60;
+
+bool IsCarpetLevel() {
+    GameController* gc = GameController::Instance();
+    return gc && gc->levelDetail && gc->levelDetail->landType == LandType::Carpet;
+}
 
 float Sq(Vec3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
@@ -134,8 +147,34 @@ Tovarn::SlingshootController* PlayerBot::Slingshot() {
 }
 
 LandingController* PlayerBot::LandingSurface() const {
+    if (IsCarpetLevel()) return CarpetPot();
     eng::Transform* area = GameController::Instance()->GetLandingAreaTransform();
     return area ? area->gameObject()->GetComponentInChildren<LandingController>() : nullptr;
+}
+
+void PlayerBot::WatchPots() {
+    if (!IsCarpetLevel()) return;
+    eng::Transform* area = GameController::Instance()->GetLandingAreaTransform();
+    if (!area) return;
+    for (PotController* pot : area->gameObject()->GetComponentsInChildren<PotController>())
+        if (pot->SnakeShowing()) snakePot_ = pot;
+}
+
+// The one nearest the carpet's middle: the shortest way from any arrangement to watch.
+PotController* PlayerBot::CarpetPot() const {
+    eng::Transform* area = GameController::Instance()->GetLandingAreaTransform();
+    if (!area || !snakePot_) return nullptr;
+    PotController* best = nullptr;
+    float bestDistance = 1e9f;
+    float middle = GameController::Instance()->levelDetail->landingPos.x;
+    for (PotController* pot : area->gameObject()->GetComponentsInChildren<PotController>()) {
+        float d = std::fabs(pot->transform()->position().x - middle);
+        if (pot != snakePot_.get() && d < bestDistance) {
+            best = pot;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 bool PlayerBot::ReadyToThrow() const {
@@ -296,6 +335,8 @@ Vec3 PlayerBot::AimOn(Vec3 surface, float along) const {
             y = hit.point.y;
             break;
         }
+    // A pot's top is narrow: the character's middle must come down clear above it, not at it.
+    if (IsCarpetLevel()) y += kPotClearance;
     return {x + surface.x - surfacePos_.x, y + surface.y - surfacePos_.y, 0};
 }
 
@@ -351,7 +392,7 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
     Plan plan;
     // The force is measured from where the press went down.
     plan.press = holding ? plan_.press : s->baby->transform()->position();
-    float along = eng::Random::Current().Range(-0.3f, 0.3f);
+    float along = eng::Random::Current().Range(-0.3f, 0.3f) * (IsCarpetLevel() ? kPotAimShare : 1.f);
     if (!holding) aimingToMiss_ = eng::Random::Current().value() < missRate;
     if (aimingToMiss_) {
         Vec3 middle = s->slingshotMiddle();
@@ -360,7 +401,7 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
         return true;
     }
     if (period_ <= 0 || !(level.allowIcelandSink || level.allowIcelandMove)) {
-        if (!Solve(AimOn(surfacePos_, along), kStillDeg, 4, plan)) return false;
+        if (!Solve(AimOn(surfacePos_, along), IsCarpetLevel() ? kPotDeg : kStillDeg, 4, plan)) return false;
         plan_ = plan;
         return true;
     }
@@ -579,6 +620,7 @@ void PlayerBot::Update() {
     if (HandlePanels()) return;
     if (PressPlayOnMenu()) return;
     if (!Slingshot()) return;
+    WatchPots();
     TrackSurface();
     GameController* gc = GameController::Instance();
     switch (phase_) {

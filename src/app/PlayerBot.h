@@ -20,6 +20,7 @@ namespace eng {
 class Button;
 }
 class LandingController;
+class PotController;
 
 class PlayerBot : public eng::Component {
 public:
@@ -71,6 +72,10 @@ private:
     bool ReadyToThrow() const;
     Tovarn::SlingshootController* Slingshot();
     LandingController* LandingSurface() const;
+    /// On a carpet, notes the pot the snake shows from, as a player watching the reveal would.
+    void WatchPots();
+    /// The pot to aim at: one the snake did not show from; none until the snake was seen.
+    PotController* CarpetPot() const;
 
     /// Finds the pull that sends the character onto `target`; `preferredDeg` picks among the
     /// angles that reach it, `jitter` varies that choice from throw to throw.
@@ -150,6 +155,7 @@ private:
     std::map<int, int> losses_;  // level -> characters lost there
     std::map<int, int> gameOvers_;
     eng::Ref<Tovarn::SlingshootController> sling_;
+    eng::Ref<PotController> snakePot_;  // followed through the shuffle by the object itself
     int menuFrames_ = 0;
     eng::Vec2 menuPress_{};
 };

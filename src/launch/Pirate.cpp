@@ -2,7 +2,9 @@
 
 #include "core/GameController.h"
 #include "core/HUDPanelControllerEvents.h"
+#include "landing/CarpetController.h"
 #include "landing/LandingController.h"
+#include "landing/PotController.h"
 #include "launch/SlingshootController.h"
 #include "platform/ProjectSettings.h"
 #include "platform/RequireRefs.h"
@@ -150,6 +152,7 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
             OnPotBaseDetected();
         } else if (!isThrowed) {
             StartCoroutine(GameComplete(other), "GameComplete");
+            if (auto* pot = other->GetComponent<PotController>()) pot->StartLevelCompletePopUp();
         }
         return;
     }
@@ -178,10 +181,8 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
         InvokePirateDead();
         myBody->SetConstraints(RigidbodyConstraints2D::None);
     } else if (tag == "PotBase") {
-        if (isDead) return;
-        InvokePirateDead();
-        Freeze();
-        ThrowPirate();
+        // A death on the pots, like one on the snake pot, is followed by a new shuffle.
+        OnPotBaseDetected();
     }
 }
 
@@ -206,6 +207,7 @@ void Pirate::OnPotBaseDetected() {
     InvokePirateDead();
     Freeze();
     ThrowPirate();
+    CarpetController::InvokeOnPirateLand();
 }
 
 void Pirate::ThrowPirate() {

@@ -8,6 +8,7 @@
 #include "core/Util.h"
 #include "launch/CharacterConotroller.h"
 #include "launch/Pirate.h"
+#include "landing/CarpetController.h"
 #include "landing/ShipController.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
@@ -81,6 +82,7 @@ void SlingshootController::FixStringsToForkTips() {
 
 void SlingshootController::OnEnable() {
     Pirate::OnPirateDisableEvent += {this, &SlingshootController::AllowFire};
+    CarpetController::PotAnimationComplete += {this, &SlingshootController::AllowFire};
     ShipController::DestinationReach += {this, &SlingshootController::OnShipReachDestination};
     Pirate::OnPirateAttach += {this, &SlingshootController::PirateAttached};
     GameController::OnPirateDead += {this, &SlingshootController::PirateDead};
@@ -92,6 +94,7 @@ void SlingshootController::OnEnable() {
 
 void SlingshootController::OnDisable() {
     Pirate::OnPirateDisableEvent -= {this, &SlingshootController::AllowFire};
+    CarpetController::PotAnimationComplete -= {this, &SlingshootController::AllowFire};
     ShipController::DestinationReach -= {this, &SlingshootController::OnShipReachDestination};
     Pirate::OnPirateAttach -= {this, &SlingshootController::PirateAttached};
     GameController::OnPirateDead -= {this, &SlingshootController::PirateDead};
@@ -292,7 +295,8 @@ eng::Routine SlingshootController::GenerateBaby() {
     baby = next->GetComponent<Pirate>();  // the queue's templates all carry one
     baby->MyPrivateEnable();
     baby->ResetColliderSize(main->fieldOfView);
-    slingshotState = SlingshotState::Idle;
+    // A character loaded while the pots pop or shuffle waits for them.
+    slingshotState = CarpetController::PotsBusy() ? SlingshotState::BirdFlying : SlingshotState::Idle;
     charController->ResetCharactersPosition();
 }
 
