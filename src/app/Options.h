@@ -25,6 +25,7 @@ struct Options {
     bool autoplay = false;          // a bot plays through the real input path
     float autoplayMiss = 0;         // fraction of the bot's throws aimed into the sea
     int untilLevel = 0;
+    std::string launcher = "slingshot";  // slingshot, cannon-v1 or cannon-v2 on the ship's deck
     std::string ads;                // the test advertisement network's settings for this run
     std::string remote;             // address of the remote settings; empty: the content's remote/ folder             // quit with 0 once this level is completed (3 if the game ends first)
 
