@@ -91,6 +91,7 @@ void PlayerBot::OnDisable() {
 void PlayerBot::OnLevelReady() { levelReady_ = true; }
 
 void PlayerBot::OnDestination() {
+    cannonSought_ = false;  // a revive or a restart loads another play scene
     lost_ = restart_ = false;
     levelReady_ = false;
     history_.clear();
