@@ -222,6 +222,22 @@ TEST_F(CannonTest, V1IgnoresAPointerAboveOrToTheRightOfTheCannon) {
         EXPECT_FLOAT_EQ(c->forceSlider->value(), force) << off.x << ", " << off.y;
         Let(CannonAt() + off);
     }
+    // Nor does a press on the interface: the cannon is moved up and right of the checkpoint
+    // toggle, so only the interface keeps the press from aiming.
+    auto* toggle = dynamic_cast<eng::RectTransform*>(play->world().Find("HUD/TopLeft/CheckpointToggle")->transform());
+    auto corners = toggle->worldCorners();
+    Vec2 onToggle = (corners[0] + corners[2]) * 0.5f;
+    Vec3 behind = eng::Camera::main()->ScreenToWorldPoint({onToggle.x, onToggle.y, 0});
+    c->transform()->SetPosition({behind.x + 3, behind.y + 0.5f, 0});
+    float rotation = c->displayedRotation(), force = c->forceSlider->value();
+    eng::Input::PointerMove(onToggle);
+    eng::Input::PointerDown(onToggle);
+    h().Step(30, kDt);
+    EXPECT_TRUE(Util::IsPointerOverUIObject());
+    EXPECT_FLOAT_EQ(c->displayedRotation(), rotation);
+    EXPECT_FLOAT_EQ(c->forceSlider->value(), force);
+    eng::Input::PointerUp(onToggle);
+    h().Step(1, kDt);
 }
 
 TEST_F(CannonTest, V2UpwardSwipeOfHalfAUnitTurnsFiveDegreesAndRightwardUnitRaisesTheForceTargetByFive) {
