@@ -302,6 +302,21 @@ TEST_F(CannonTest, TheFireButtonFiresOncePerArrivalAndNothingWhileTheShipMoves) 
     EXPECT_FALSE(c->allowFire);
 }
 
+TEST_F(CannonTest, AnArrivalFreesTheCannonExceptOnCarpetLevelsWhereThePotsDo) {
+    Start();
+    LandType original = play->gc()->levelDetail->landType;
+    struct Case { LandType land; bool freed; };
+    for (Case k : {Case{LandType::Iceland, true}, Case{LandType::RomanianPillar, true}, Case{LandType::Carpet, false}}) {
+        play->gc()->levelDetail->landType = k.land;
+        c->AllowFire(false);
+        c->OnShipReachDestination();
+        EXPECT_EQ(c->allowFire, k.freed) << int(k.land);
+        c->AllowFire(true);  // as the carpet does once its pots stop
+        EXPECT_TRUE(c->allowFire);
+    }
+    play->gc()->levelDetail->landType = original;
+}
+
 TEST_F(CannonTest, AShotLandsOnTheIslandCompletesTheLevelAndTheCannonResets) {
     Start();
     int completed = 0;
