@@ -13,6 +13,7 @@
 #include "core/GameController.h"
 #include "core/GameManager.h"
 #include "landing/ShipController.h"
+#include "launch/CanonController.h"
 #include "launch/Pirate.h"
 #include "app/PlayerBot.h"
 #include "launch/SlingshootController.h"
@@ -69,6 +70,41 @@ void BM_PlayFrameWhilePulling(benchmark::State& state) {
     Input::Reset();
 }
 BENCHMARK(BM_PlayFrameWhilePulling)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same frame with the cannon on deck, aimed by dragging behind it (V1): the cannon turns,
+// the slider moves and the 30 preview dots are placed every frame.
+void BM_PlayFrameWhileAimingTheCannon(benchmark::State& state) {
+    CanonController::Choose(LauncherKind::CannonV1);
+    GamePlay play;
+    auto* c = play.world->FindObjectOfType<CanonController>();
+    for (int i = 0; i < 60 * 20 && !(GameManager::Instance()->isGameRunning && c->loaded() && c->allowFire &&
+                                     !c->ship()->isShipMoving);
+         ++i)
+        play.Frame();
+    for (int i = 0; i < 120; ++i) play.Frame();  // the framing ends
+    Vec3 at = c->transform()->position();
+    int frame = 0;
+    auto wobble = [&] {
+        float a = float(frame++ % 120) / 120.f * 6.283f;
+        Input::PointerMove(play.Screen(at + Vec3(-2.2f + 0.4f * std::cos(a), -1.8f + 0.4f * std::sin(a), 0)));
+    };
+    wobble();
+    Input::PointerDown(play.Screen(at + Vec3(-2.2f, -1.8f, 0)));
+    for (int i = 0; i < 120; ++i) {  // settle
+        wobble();
+        play.Frame();
+    }
+    size_t before = bench::AllocationsNow();
+    for (auto _ : state) {
+        wobble();
+        play.Frame();
+    }
+    state.counters["allocs/frame"] = double(bench::AllocationsNow() - before) / double(state.iterations());
+    state.counters["dots"] = c->pointsShown();
+    Input::Reset();
+    CanonController::Choose(LauncherKind::Slingshot);
+}
+BENCHMARK(BM_PlayFrameWhileAimingTheCannon)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_AutoplayLevelsOneToSix(benchmark::State& state) {
     double gameSeconds = 0, wallSeconds = 0;

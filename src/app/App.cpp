@@ -10,6 +10,7 @@
 
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
+#include "launch/CanonController.h"
 #include "app/PlayerBot.h"
 #include "platform/Debug.h"
 #include "platform/EngineTypes.h"
@@ -152,6 +153,9 @@ int RunProgram(const Options& o) {
     }
     eng::RegisterEngineTypes();
     RegisterGameTypes();
+    CanonController::Choose(o.launcher == "cannon-v1"   ? LauncherKind::CannonV1
+                            : o.launcher == "cannon-v2" ? LauncherKind::CannonV2
+                                                        : LauncherKind::Slingshot);
     if (o.rasterScale > 0) eng::Sprite::SetDefaultRasterScale(o.rasterScale);
 
     std::unique_ptr<eng::Window> window;

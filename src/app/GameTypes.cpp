@@ -18,6 +18,8 @@
 #include "landing/PillarController.h"
 #include "landing/PotController.h"
 #include "landing/ShipController.h"
+#include "launch/CanonController.h"
+#include "launch/CanonControllerV2.h"
 #include "launch/CharacterConotroller.h"
 #include "launch/DestroyCollider.h"
 #include "launch/Pirate.h"
@@ -75,6 +77,8 @@ void RegisterGameTypes() {
     RegisterComponent<Tovarn::SlingshootController>("SlingshootController")
         .Method("OnSliderValueChange", &Tovarn::SlingshootController::OnSliderValueChange);
     RegisterComponent<DestroyCollider>("DestroyCollider");
+    RegisterComponent<CanonController>("CanonController").Method("FirePirate", &CanonController::FirePirate);
+    RegisterComponent<CanonControllerV2>("CanonControllerV2");
     RegisterComponent<PlayerBot>("PlayerBot");
     RegisterComponent<LandingController>("LandingController");
     RegisterComponent<IcelandController>("IcelandController")

@@ -122,6 +122,12 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             long long n;
             if (!value(v) || !ParseInt(v, n) || n < 1 || n > 36) { if (error.empty()) error = "--until-level needs a level from 1 to 36"; return std::nullopt; }
             o.untilLevel = int(n);
+        } else if (a == "--launcher") {
+            if (!value(o.launcher)) return std::nullopt;
+            if (o.launcher != "slingshot" && o.launcher != "cannon-v1" && o.launcher != "cannon-v2") {
+                error = "--launcher needs slingshot, cannon-v1 or cannon-v2 (got \"" + o.launcher + "\")";
+                return std::nullopt;
+            }
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
@@ -164,6 +170,9 @@ std::string Options::Usage() {
            "                    after a loss it takes a revive or restarts\n"
            "  --autoplay-miss P the bot aims a fraction P of its throws into the sea\n"
            "  --until-level N   quit once level N is completed (exit code 3 if the game ends first)\n"
+           "  --launcher KIND   what stands on the deck: slingshot (default), cannon-v1 (aim by\n"
+           "                    dragging behind the cannon) or cannon-v2 (aim by swiping); the\n"
+           "                    cannon fires with the HUD's fire button\n"
            "  --ads TEXT        the test advertisements: fill=F,delay=S,fail-show=F,countdown=S\n"
            "                    (F from 0 to 1, S seconds; any of them), or off (never filled)\n"
            "  --remote URL      read the remote settings from URL/AdSettings.json (https://,\n"

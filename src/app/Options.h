@@ -26,6 +26,7 @@ struct Options {
     float autoplayMiss = 0;         // fraction of the bot's throws aimed into the sea
     int untilLevel = 0;
     bool developer = false;         // the play scene opens with its developer panel
+    std::string launcher = "slingshot";  // slingshot, cannon-v1 or cannon-v2 on the ship's deck
     std::string ads;                // the test advertisement network's settings for this run
     std::string remote;             // address of the remote settings; empty: the content's remote/ folder             // quit with 0 once this level is completed (3 if the game ends first)
 

@@ -8,6 +8,8 @@
 #include "landing/LandingController.h"
 #include "landing/PotController.h"
 #include "landing/ShipController.h"
+#include "launch/CanonController.h"
+#include "launch/CanonControllerV2.h"
 #include "launch/CharacterConotroller.h"
 #include "launch/CheckpointToggleSource.h"
 #include "launch/Pirate.h"
@@ -23,10 +25,12 @@
 #include "platform/ui/Button.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "services/DataManager.h"
+#include "ui/HUDPanelController.h"
 #include "ui/MainmenuPanelController.h"
 #include "ui/ReviveAdPanel.h"
 #include "ui/ScreenController.h"
@@ -100,6 +104,7 @@ void PlayerBot::OnDisable() {
 void PlayerBot::OnLevelReady() { levelReady_ = true; }
 
 void PlayerBot::OnDestination() {
+    cannonSought_ = false;  // a revive or a restart loads another play scene
     lost_ = restart_ = false;
     levelReady_ = false;
     history_.clear();
@@ -604,6 +609,264 @@ bool PlayerBot::HandleGameOverPanel() {
     return true;
 }
 
+// --- The cannon ------------------------------------------------------------------------------
+
+namespace {
+// Elevations of a shot in degrees: within the cannon's 0 to 54, flatter when the moment counts.
+constexpr float kCannonStillDeg = 40;
+constexpr float kCannonTimedDeg = 32;
+// Game seconds set aside to aim before a timed shot.
+constexpr float kAimSecondsV1 = 2.0f;
+constexpr float kAimSecondsV2 = 4.5f;
+// Frames of aiming after which the shot goes as it stands.
+constexpr int kMaxAimFrames = 600;
+constexpr int kCannonReplans = 4;
+// A swipe stays inside this many world units either side of the view's middle.
+constexpr float kSwipeHalfWidth = 3.5f;
+constexpr float kSwipeStepX = 0.25f;  // world units per frame at most
+constexpr float kSwipeStepY = 0.15f;
+// Frames a swipe holds still before it lets go, so no turn is left over for the next press.
+constexpr int kSwipeStillFrames = 2;
+}  // namespace
+
+CanonController* PlayerBot::Cannon() {
+    if (!cannonSought_) {
+        cannonSought_ = true;
+        cannon_ = eng::FindObjectOfType<CanonController>();
+    }
+    return cannon_ && cannon_->isActiveAndEnabled() ? cannon_.get() : nullptr;
+}
+
+bool PlayerBot::CannonReady() const {
+    CanonController* c = cannon_.get();
+    GameManager* gm = GameManager::Instance();
+    if (!c || !levelReady_ || !gm->isGameRunning || !eng::Camera::main()) return false;
+    if (c->ship()->isShipMoving || !c->allowFire || !c->loaded()) return false;
+    GameController* gc = GameController::Instance();
+    if (!gc->levelDetail || !surfaceSeen_) return false;
+    const Level& l = *gc->levelDetail;
+    bool watched = !history_.empty() && history_.back().t - history_.front().t >= kHistorySeconds - 1;
+    return !((l.allowIcelandSink || l.allowIcelandMove) && period_ <= 0 && !watched);
+}
+
+bool PlayerBot::SolveShot(Vec3 target, float elevationDeg, Shot& shot) const {
+    CanonController* c = cannon_.get();
+    float rotation = 270 + elevationDeg;
+    // The muzzle turns with the cannon about its pivot.
+    Vec3 pivot = c->transform()->position();
+    float reach = (c->pirateSpawnTrans->position() - pivot).magnitude();
+    Vec2 dir = CanonController::getVector(rotation);
+    Vec3 start = pivot + Vec3(dir.x, dir.y, 0) * reach;
+    float g = eng::Physics2D::gravity().magnitude();
+    float th = elevationDeg * eng::Mathf::Deg2Rad;
+    float dx = target.x - start.x, dy = target.y - start.y;
+    float denom = 2 * std::cos(th) * std::cos(th) * (dx * std::tan(th) - dy);
+    if (dx <= 0 || denom <= 0) return false;
+    float v = std::sqrt(g * dx * dx / denom);
+    float mass = c->previewBody() ? c->previewBody()->mass() : 1;
+    float force = v * mass / c->maxForce;
+    if (force > c->forceSlider->maxValue() * 0.98f) return false;
+    shot.target = target;
+    shot.rotation = rotation;
+    shot.force = force;
+    shot.flight = dx / (v * std::cos(th));
+    return true;
+}
+
+bool PlayerBot::PlanShot(float aimSeconds) {
+    GameController* gc = GameController::Instance();
+    const Level& level = *gc->levelDetail;
+    Shot shot;
+    float along = eng::Random::Current().Range(-0.3f, 0.3f);
+    aimingToMiss_ = eng::Random::Current().value() < missRate;
+    if (aimingToMiss_) {
+        Vec3 from = cannon_->transform()->position();
+        if (!SolveShot({from.x + (surfacePos_.x - from.x) * 0.45f, -1.2f, 0}, kCannonStillDeg, shot)) return false;
+        shot_ = shot;
+        return true;
+    }
+    if (period_ <= 0 || !(level.allowIcelandSink || level.allowIcelandMove)) {
+        if (!SolveShot(AimOn(surfacePos_, along), kCannonStillDeg, shot)) return false;
+        shot_ = shot;
+        return true;
+    }
+    // As with a timed throw: the moment whose landing finds the surface up and steady, aimed at
+    // where the surface will be then.
+    float now = eng::Time::time();
+    float dt = std::max(eng::Time::deltaTime(), 1e-4f);
+    float latency = 2.5f * dt;  // the tap's press and release, then the impulse
+    int frames = int(std::ceil((period_ + 1) / dt)) + 1;
+    int stride = std::max(1, frames / 300);
+    float bestRisk = 1e9f;
+    bool found = false;
+    for (int k = 0; k <= frames; k += stride) {
+        float fireAt = now + aimSeconds + float(k) * dt;
+        float arrival = fireAt + latency + GameSeconds(1.5f);
+        Shot trial;
+        Vec3 surface;
+        bool ok = true;
+        for (int pass = 0; pass < 3 && ok; ++pass) {
+            ok = PredictSurface(arrival, surface) && SolveShot(AimOn(surface, along), kCannonTimedDeg, trial);
+            if (ok) arrival = fireAt + latency + GameSeconds(trial.flight);
+        }
+        if (!ok) continue;
+        float risk = ArrivalRisk(arrival) + 0.01f * (fireAt - now);
+        if (risk < bestRisk) {
+            bestRisk = risk;
+            shot = trial;
+            shot.fireAt = fireAt;
+            shot.arrival = arrival;
+            found = true;
+        }
+    }
+    if (found) shot_ = shot;
+    return found;
+}
+
+Vec3 PlayerBot::CannonPointer() const {
+    Vec2 dir = CanonController::getVector(shot_.rotation);
+    return cannon_->transform()->position() - Vec3(dir.x, dir.y, 0) * (shot_.force * CanonController::kDistancePerForce);
+}
+
+bool PlayerBot::CannonAimed() const {
+    CanonController* c = cannon_.get();
+    float turn = std::fabs(CanonController::Wrap360(c->rotationZ - shot_.rotation + 180) - 180);
+    return turn < 0.05f && std::fabs(c->forceSlider->value() - shot_.force) < 0.002f;
+}
+
+bool PlayerBot::SwipeCannon() {
+    CanonController* c = cannon_.get();
+    eng::Camera* cam = eng::Camera::main();
+    Vec3 middle = cam->transform()->position();
+    if (!swipeDown_) {
+        if (CannonAimed()) return true;
+        // A fresh swipe starts on the side it will move away from.
+        bool right = shot_.force >= c->forceSlider->value();
+        swipeAt_ = {middle.x + (right ? -kSwipeHalfWidth : kSwipeHalfWidth), middle.y, 0};
+        eng::Input::PointerMove(ToScreen(swipeAt_));
+        eng::Input::PointerDown(ToScreen(swipeAt_));
+        swipeDown_ = true;
+        swipeStill_ = 0;
+        return false;
+    }
+    float turnLeft = CanonController::Wrap360(shot_.rotation - c->displayedRotation() + 180) - 180;
+    float forceLeft = shot_.force - c->forceSlider->value();
+    float dt = std::max(eng::Time::unscaledDeltaTime(), 1e-4f);
+    // Half of what is left each frame: the cannon reads the swipe a frame late at times.
+    float dy = std::clamp(0.5f * turnLeft / CanonControllerV2::kTurnPerUnit, -kSwipeStepY, kSwipeStepY);
+    float dx = std::clamp(0.5f * forceLeft / (CanonControllerV2::kForcePerUnit * dt), -kSwipeStepX, kSwipeStepX);
+    bool atEdge = std::fabs(swipeAt_.x + dx - middle.x) > kSwipeHalfWidth;
+    if (CannonAimed() || atEdge || swipeStill_ > 0) {
+        // Still for a moment, then up.
+        if (++swipeStill_ > kSwipeStillFrames) {
+            eng::Input::PointerUp(ToScreen(swipeAt_));
+            swipeDown_ = false;
+        }
+        return false;
+    }
+    swipeAt_ = swipeAt_ + Vec3(dx, dy, 0);
+    eng::Input::PointerMove(ToScreen(swipeAt_));
+    return false;
+}
+
+bool PlayerBot::TapFireButton() {
+    auto* hud = eng::FindObjectOfType<HUDPanelController>();
+    eng::GameObject* fire = hud ? hud->fireButton.get() : nullptr;
+    return fire && TapButton(fire->GetComponent<eng::Button>());
+}
+
+bool PlayerBot::PlayCannon() {
+    CanonController* c = Cannon();
+    if (!c) return false;
+    TrackSurface();
+    GameController* gc = GameController::Instance();
+    bool v1 = c->inputMethod == InputMethod::V1;
+    switch (cannonPhase_) {
+        case CannonPhase::Waiting: {
+            if (!CannonReady()) return true;
+            int level = GameManager::Instance()->currentLevel;
+            if (flagLevel_ != level) {
+                flagLevel_ = level;
+                if (!gc->IsCheckpointFlag() && WantFlag() && TapCheckpointToggle()) {
+                    cannonFrames_ = 0;
+                    cannonPhase_ = CannonPhase::Flagging;
+                    return true;
+                }
+            }
+            if (!PlanShot(v1 ? kAimSecondsV1 : kAimSecondsV2)) return true;
+            cannonFrames_ = 0;
+            cannonReplans_ = 0;
+            swipeDown_ = false;
+            if (v1) {
+                eng::Input::PointerMove(ToScreen(CannonPointer()));
+                eng::Input::PointerDown(ToScreen(CannonPointer()));
+            }
+            cannonPhase_ = CannonPhase::Aiming;
+            break;
+        }
+        case CannonPhase::Flagging:
+            if (++cannonFrames_ == 1) {
+                eng::Input::PointerUp({dragFrom_.x, dragFrom_.y});
+            } else if (cannonFrames_ >= 3) {
+                if (gc->IsCheckpointFlag()) {
+                    ++flagsTapped_;
+                    eng::Debug::Log(eng::Format("Autoplay: a checkpoint flag at level {0}",
+                                                GameManager::Instance()->currentLevel));
+                }
+                cannonPhase_ = CannonPhase::Waiting;
+            }
+            break;
+        case CannonPhase::Aiming: {
+            bool timeUp = ++cannonFrames_ >= kMaxAimFrames;
+            if (v1) {
+                if (!CannonAimed() && !timeUp) {
+                    eng::Input::PointerMove(ToScreen(CannonPointer()));
+                    break;
+                }
+                eng::Input::PointerUp(ToScreen(CannonPointer()));
+            } else if (!SwipeCannon() && !timeUp) {
+                break;
+            } else if (swipeDown_) {
+                eng::Input::PointerUp(ToScreen(swipeAt_));
+                swipeDown_ = false;
+            }
+            cannonFrames_ = 0;
+            cannonPhase_ = CannonPhase::Holding;
+            break;
+        }
+        case CannonPhase::Holding: {
+            // One frame for the release to land, then wait for the planned moment.
+            if (++cannonFrames_ < 2) break;
+            float now = eng::Time::time();
+            float dt = eng::Time::deltaTime();
+            if (shot_.fireAt >= 0 && now > shot_.fireAt + 0.5f * dt && ++cannonReplans_ <= kCannonReplans) {
+                // The aim took longer than planned: choose the moment again and aim for it.
+                if (PlanShot(v1 ? kAimSecondsV1 : kAimSecondsV2)) {
+                    cannonFrames_ = 0;
+                    if (v1) eng::Input::PointerDown(ToScreen(CannonPointer()));
+                    cannonPhase_ = CannonPhase::Aiming;
+                }
+                break;
+            }
+            if (shot_.fireAt >= 0 && now + 0.5f * dt < shot_.fireAt) break;
+            if (!TapFireButton()) break;
+            eng::Debug::Log(eng::Format("Autoplay: cannon shot {0} at level {1} towards ({2}, {3}){4}", throws_ + 1,
+                                        GameManager::Instance()->currentLevel, shot_.target.x, shot_.target.y,
+                                        aimingToMiss_ ? ", into the sea on purpose" : ""));
+            ++throws_;
+            if (aimingToMiss_) ++misses_;
+            cannonFrames_ = 0;
+            cannonPhase_ = CannonPhase::Firing;
+            break;
+        }
+        case CannonPhase::Firing:
+            // Until the cannon took the tap (or the tap was lost).
+            if (!c->allowFire || ++cannonFrames_ > 60) cannonPhase_ = CannonPhase::Waiting;
+            break;
+    }
+    return true;
+}
+
 // --- Each frame ----------------------------------------------------------------------------
 
 void PlayerBot::Update() {
@@ -619,6 +882,7 @@ void PlayerBot::Update() {
     fixedSteps_ = 0;
     if (HandlePanels()) return;
     if (PressPlayOnMenu()) return;
+    if (PlayCannon()) return;
     if (!Slingshot()) return;
     WatchPots();
     TrackSurface();

@@ -21,6 +21,7 @@ class Button;
 }
 class LandingController;
 class PotController;
+class CanonController;
 
 class PlayerBot : public eng::Component {
 public:
@@ -156,6 +157,40 @@ private:
     std::map<int, int> gameOvers_;
     eng::Ref<Tovarn::SlingshootController> sling_;
     eng::Ref<PotController> snakePot_;  // followed through the shuffle by the object itself
+
+    // --- The cannon, when it stands on the deck in place of the slingshot ---
+    enum class CannonPhase { Waiting, Flagging, Aiming, Holding, Firing };
+    struct Shot {
+        eng::Vec3 target;     // where the flight should come down
+        float rotation = 0;   // the cannon's angle (270 right, 360 up)
+        float force = 0;      // the force slider's value
+        float flight = 0;     // physics seconds from the muzzle to the target
+        float fireAt = -1;    // game time to decide the tap on the fire button; below 0: at once
+        float arrival = 0;    // game time the landing is planned for (timed shots)
+    };
+    /// Plays the cannon through the pointer; false when the slingshot is the launcher.
+    bool PlayCannon();
+    CanonController* Cannon();
+    bool CannonReady() const;
+    /// The force that brings a shot fired at `elevationDeg` from the muzzle onto `target`.
+    bool SolveShot(eng::Vec3 target, float elevationDeg, Shot& shot) const;
+    /// Chooses the next shot; a timed one is fired no sooner than `aimSeconds` from now.
+    bool PlanShot(float aimSeconds);
+    /// V1: the pointer spot behind and below the cannon that gives the planned aim and force.
+    eng::Vec3 CannonPointer() const;
+    bool CannonAimed() const;
+    /// V2: one frame of swiping towards the planned aim; true once it holds and the touch is up.
+    bool SwipeCannon();
+    bool TapFireButton();
+    CannonPhase cannonPhase_ = CannonPhase::Waiting;
+    Shot shot_;
+    eng::Ref<CanonController> cannon_;
+    bool cannonSought_ = false;
+    int cannonFrames_ = 0;
+    int cannonReplans_ = 0;
+    int swipeStill_ = 0;    // frames the swipe has held still before it lets go
+    bool swipeDown_ = false;
+    eng::Vec3 swipeAt_{};
     int menuFrames_ = 0;
     eng::Vec2 menuPress_{};
 };

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "landing/ShipController.h"
+#include "launch/CanonController.h"
 #include "core/GameController.h"
 #include "platform/text/ArabicShaper.h"
 #include "platform/ui/CanvasGroup.h"
@@ -32,6 +33,7 @@ void HUDPanelController::Visit(eng::FieldVisitor& v) {
     v("levelJewelText", levelJewelText);
     v("levelJewelTextAR", levelJewelTextAR);
     v("jewelAnimator", jewelAnimator);
+    v("fireButton", fireButton);
 }
 
 void HUDPanelController::OnEnable() {
@@ -44,6 +46,8 @@ void HUDPanelController::OnEnable() {
     UpdateCheckPointCount();
     SetPair(wyrloText.get(), wyrloTextAR.get(), 37 - GameManager::Instance()->currentLevel);
     UpdateJewelCount();
+    // The fire button belongs to the cannon: with the slingshot on deck it would fire nothing.
+    if (fireButton) fireButton->SetActive(CanonController::CannonChosen());
 }
 
 void HUDPanelController::OnDisable() {

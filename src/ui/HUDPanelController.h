@@ -28,6 +28,8 @@ public:
     eng::Ref<eng::Text> jewelText, jewelTextAR;
     eng::Ref<eng::Text> levelJewelText, levelJewelTextAR;
     eng::Ref<eng::GameObject> jewelAnimator;
+    /// The cannon's fire button, shown only while the cannon is the launcher.
+    eng::Ref<eng::GameObject> fireButton;
 
     void Visit(eng::FieldVisitor& v) override;
     void OnEnable() override;
