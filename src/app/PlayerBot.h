@@ -10,6 +10,8 @@
 #include <deque>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Component.h"
 
@@ -20,6 +22,7 @@ namespace eng {
 class Button;
 }
 class LandingController;
+class EnemyShipController;
 
 class PlayerBot : public eng::Component {
 public:
@@ -44,6 +47,9 @@ public:
     int revives() const { return revives_; }
     /// The rhythm of the landing surface's motion in game seconds; 0 while unknown or still.
     float surfacePeriod() const { return period_; }
+    /// The enemy ship's rocking and its cannons' round, in game seconds; 0 while unknown.
+    float rockPeriod() const { return rockPeriod_; }
+    float volleyPeriod() const { return volleyPeriod_; }
 
 private:
     enum class Phase { Waiting, Flagging, Dragging, Adjusting, Released };
@@ -100,6 +106,29 @@ private:
     /// Whether completing the level in play should plant a checkpoint flag.
     bool WantFlag() const;
     bool TapCheckpointToggle();
+
+    // --- The enemy ship: its rocking and its cannons, watched as a player would ---
+    struct Shot {
+        float t;       // game time the ball was first seen
+        eng::Vec3 at;  // where, and how fast it flew then
+        eng::Vec2 v;
+        float gravity;  // its fall, in units per physics second squared
+    };
+    EnemyShipController* ShipInPlay() const;
+    /// Records the hull's angle and every ball as it appears; learns both rhythms.
+    void WatchShip();
+    void EstimateRock();
+    void EstimateVolley();
+    /// Whether enough was seen to time a throw: both rhythms known, or long watched.
+    bool ShipWatched() const;
+    /// The hull's angle at game time `t`, from the recorded rocking.
+    float ShipAngleAt(float t) const;
+    /// Where the deck's middle will be at game time `t`.
+    eng::Vec3 DeckAt(float t) const;
+    /// How close a flight launched at `launch` along `plan` comes to a ball, seen or expected.
+    float BallRisk(const Plan& plan, float launch) const;
+    /// Plans a throw that comes down on the deck while it is fair and between the balls.
+    bool PlanShipThrow(Plan plan, int minFrames, float along);
     /// On the menu, presses and releases the play button as a player would; true while the
     /// menu is up (nothing else of the bot runs there).
     bool PressPlayOnMenu();
@@ -148,6 +177,14 @@ private:
     bool tapHeld_ = false;
     eng::Vec2 tapAt_{};
     std::map<int, int> losses_;  // level -> characters lost there
+    // The enemy ship, since the ship's stop.
+    std::deque<std::pair<float, float>> shipAngles_;  // game time, hull angle
+    std::deque<Shot> shots_;
+    std::vector<eng::Ref<eng::GameObject>> ballsSeen_;
+    float shipSeenFrom_ = -1;
+    float rockPeriod_ = 0, volleyPeriod_ = 0;
+    float rockAmplitude_ = 0;
+    float shipEstimateAt_ = 0;
     std::map<int, int> gameOvers_;
     eng::Ref<Tovarn::SlingshootController> sling_;
     int menuFrames_ = 0;

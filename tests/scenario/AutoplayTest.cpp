@@ -116,7 +116,7 @@ TEST(Autoplay, FinishesMovingAndSinkingIslandsAtSmallAndLargeFrameSteps) {
         const char* what;
     };
     const Case cases[] = {
-        {7, 0.0058f, "a drifting island whose turn outlasts 2,000 frames of 165 Hz"},
+        {9, 0.0045f, "a drifting island whose turn outlasts 2,000 frames of 222 Hz"},
         {6, 0.004f, "a sinking island at 250 Hz"},
         {6, 0.9f, "a sinking island at frames longer than its rest at the top"},
         {6, 1.0f, "a sinking island at one frame a second"},
