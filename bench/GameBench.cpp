@@ -1,5 +1,5 @@
-// The play scene headless: one frame while the player pulls (the preview moves every frame), and a
-// bot playing levels 1 to 6, as a multiple of real time.
+// The play scene headless: one frame while the player pulls (the preview moves every frame) on a
+// level of each landing kind, and a bot playing levels 1 to 12, as a multiple of real time.
 #include <benchmark/benchmark.h>
 
 #include "PlayWorld.h"
@@ -31,6 +31,7 @@ using namespace eng;
 namespace {
 
 struct GamePlay : PlayWorld {
+    explicit GamePlay(int firstLevel = 1) : PlayWorld(0, firstLevel) {}
     Tovarn::SlingshootController* sling() { return world->FindObjectOfType<Tovarn::SlingshootController>(); }
     void Frame() { world->Frame(1.f / 60); }
     Vec2 Screen(Vec3 w) {
@@ -39,8 +40,20 @@ struct GamePlay : PlayWorld {
     }
 };
 
+// One level of each landing kind, by level number.
+const int kKindLevels[] = {
+    1,  // island, still
+    8,  // pillar, rising and sinking
+    7,  // enemy ship, rocking and firing
+};
+
+void KindLevels(benchmark::internal::Benchmark* b) {
+    b->ArgName("level");
+    for (int level : kKindLevels) b->Arg(level);
+}
+
 void BM_PlayFrameWhilePulling(benchmark::State& state) {
-    GamePlay play;
+    GamePlay play(int(state.range(0)));
     auto* s = play.sling();
     for (int i = 0; i < 60 * 20 && !(GameManager::Instance()->isGameRunning && s->baby &&
                                      s->slingshotState == SlingshotState::Idle && !s->shipController->isShipMoving);
@@ -68,18 +81,22 @@ void BM_PlayFrameWhilePulling(benchmark::State& state) {
     state.counters["pulling"] = s->slingshotState == SlingshotState::UserPulling ? 1 : 0;
     Input::Reset();
 }
-BENCHMARK(BM_PlayFrameWhilePulling)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlayFrameWhilePulling)
+    ->Apply(KindLevels)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-void BM_AutoplayLevelsOneToSix(benchmark::State& state) {
+void BM_AutoplayLevelsOneToTwelve(benchmark::State& state) {
     double gameSeconds = 0, wallSeconds = 0;
     int completed = 0;
     for (auto _ : state) {
         GamePlay play;
         GameObject* go = play.world->CreateGameObject("PlayerBot");
         play.world->DontDestroyOnLoad(go);
-        go->AddComponent<PlayerBot>()->untilLevel = 6;
+        go->AddComponent<PlayerBot>()->untilLevel = 12;
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 60 * 600 && !play.world->quitRequested(); ++i) play.Frame();
+        for (int i = 0; i < 60 * 1800 && !play.world->quitRequested(); ++i) play.Frame();
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds += play.world->clock().unscaledTime;
         completed += play.world->quitRequested() && play.world->exitCode() == 0;
@@ -87,6 +104,6 @@ void BM_AutoplayLevelsOneToSix(benchmark::State& state) {
     state.counters["x_real_time"] = gameSeconds / wallSeconds;
     state.counters["completed"] = double(completed) / double(state.iterations());
 }
-BENCHMARK(BM_AutoplayLevelsOneToSix)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AutoplayLevelsOneToTwelve)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

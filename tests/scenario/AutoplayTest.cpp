@@ -20,6 +20,7 @@ struct Outcome {
     int throws = 0, misses = 0, deaths = 0;
     double gameSeconds = 0;
     int games = 0, flags = 0;
+    float rockPeriod = 0, volleyPeriod = 0;  // what the bot learnt of an enemy ship
 };
 
 void OwnAllCharacters(eng::KeyValueStore& s);
@@ -50,6 +51,8 @@ Outcome Play(testing_support::Harness& h, int untilLevel, float missRate, unsign
     r.gameSeconds = h.world().clock().time;
     r.games = bot->games();
     r.flags = bot->flagsPlanted();
+    r.rockPeriod = bot->rockPeriod();
+    r.volleyPeriod = bot->volleyPeriod();
     return r;
 }
 
@@ -142,6 +145,37 @@ TEST(Autoplay, WinsSinkingIslandsWithOneCharacter) {
             Outcome r = Play(h, level, 0, seed, 200);
             EXPECT_EQ(r.exitCode, 0) << "level " << level << ", seed " << seed << ", " << r.throws << " throws";
             EXPECT_EQ(r.throws, 1) << "level " << level << ", seed " << seed;
+        }
+    }
+}
+
+// The enemy ships and the rising and sinking pillar, each played with a fresh save's crew from a
+// checkpoint just before it: the bot reads the hull's swing and the cannons' round from what it
+// sees (the rhythms the records give) and wins without losing the game, on every seed tried.
+TEST(Autoplay, WinsEnemyShipAndPillarLevelsWithItsOwnCrew) {
+    struct Case {
+        int level;
+        float rock, volley;  // 2 x (3 - windSpeed + 0.1); fireRate x (noOfCanon x delayBWCanon + delayForEachFire) + delayForFireRound
+        const char* what;
+    };
+    const Case cases[] = {
+        {7, 2 * 2.1f, 2 * (0.4f + 1.2f) + 3.0f, "one cannon"},
+        {12, 2 * 1.8f, 2 * (2 * 0.4f + 1.0f) + 2.6f, "two cannons"},
+        {20, 2 * 1.5f, 2 * (3 * 0.3f + 0.9f) + 2.2f, "three cannons"},
+        {8, 0, 0, "a pillar rising and sinking"},
+    };
+    for (const Case& c : cases) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            testing_support::Harness h;
+            h.world().store().SetInt("LevelCheckPoint", c.level - 1);
+            h.ReopenStore();
+            Outcome r = Play(h, c.level, 0, seed, 300);
+            EXPECT_EQ(r.exitCode, 0) << c.what << ": level " << c.level << ", seed " << seed << ", " << r.throws
+                                     << " throws, " << r.deaths << " lost";
+            EXPECT_EQ(r.games, 1) << c.what << ", seed " << seed;
+            // Frames of 60 Hz round each wait up, by at most a frame.
+            EXPECT_NEAR(r.rockPeriod, c.rock, c.rock > 0 ? 0.1f : 0.f) << c.what << ", seed " << seed;
+            EXPECT_NEAR(r.volleyPeriod, c.volley, c.volley > 0 ? 0.25f : 0.f) << c.what << ", seed " << seed;
         }
     }
 }
