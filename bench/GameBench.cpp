@@ -68,7 +68,8 @@ void BM_PlayFrameWhilePulling(benchmark::State& state) {
         float a = float(frame++ % 120) / 120.f * 6.283f;
         Input::PointerMove(play.Screen(m + Vec3(-1.2f + 0.3f * std::cos(a), -0.9f + 0.3f * std::sin(a), 0)));
     };
-    for (int i = 0; i < 120; ++i) {  // settle: every list and buffer reaches its size
+    // Settle: every list and buffer reaches its size, and the cannons go through a whole round.
+    for (int i = 0; i < 60 * 10; ++i) {
         wobble();
         play.Frame();
     }

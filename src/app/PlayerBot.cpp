@@ -467,16 +467,18 @@ void PlayerBot::WatchShip() {
     if (shipAngles_.empty() || now > shipAngles_.back().first)
         shipAngles_.emplace_back(now, ship->transform()->localRotation());
     while (shipAngles_.size() > 2 && shipAngles_.front().first < now - kShipWatchSeconds) shipAngles_.pop_front();
-    // A ball is recorded once, as it first shows: the next round's will show alike.
-    std::erase_if(ballsSeen_, [](const eng::Ref<eng::GameObject>& b) { return !b; });
+    // A ball is recorded once, as it first shows: the next round's will show alike. The ship
+    // fires a ball again once it has gone, so a ball is new when it was not flying last frame.
+    std::vector<eng::Ref<eng::GameObject>> flying;
     for (CanonBall* ball : eng::FindObjectsOfType<CanonBall>()) {
         eng::GameObject* go = ball->gameObject();
+        flying.emplace_back(go);
         if (std::any_of(ballsSeen_.begin(), ballsSeen_.end(), [&](auto& b) { return b.get() == go; })) continue;
-        ballsSeen_.emplace_back(go);
         auto* body = go->GetComponent<eng::Rigidbody2D>();
         float g = eng::Physics2D::gravity().magnitude() * (body ? body->gravityScale() : 1.f);
         shots_.push_back({now, go->transform()->position(), body ? body->velocity() : Vec2{}, g});
     }
+    ballsSeen_ = std::move(flying);
     while (!shots_.empty() && shots_.front().t < now - kShipWatchSeconds) shots_.pop_front();
     if (now - shipEstimateAt_ >= 0.5f) {
         shipEstimateAt_ = now;

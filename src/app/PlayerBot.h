@@ -180,7 +180,7 @@ private:
     // The enemy ship, since the ship's stop.
     std::deque<std::pair<float, float>> shipAngles_;  // game time, hull angle
     std::deque<Shot> shots_;
-    std::vector<eng::Ref<eng::GameObject>> ballsSeen_;
+    std::vector<eng::Ref<eng::GameObject>> ballsSeen_;  // the balls flying last frame
     float shipSeenFrom_ = -1;
     float rockPeriod_ = 0, volleyPeriod_ = 0;
     float rockAmplitude_ = 0;
