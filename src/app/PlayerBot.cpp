@@ -631,7 +631,8 @@ bool PlayerBot::PlanShipThrow(Plan plan, int minFrames, float along) {
             if (!ok) continue;
             // A fair deck is near level; a steep one tips the landing into the hull.
             float tilt = std::fabs(ShipAngleAt(arrival)) / std::max(1.f, rockAmplitude_);
-            float risk = BallRisk(trial, release + latency) + tilt + 0.02f * (release - now);
+            float risk = timeAgainstCannons ? BallRisk(trial, release + latency) + tilt + 0.02f * (release - now)
+                                            : eng::Random::Current().value();
             if (risk < bestRisk) {
                 bestRisk = risk;
                 plan = trial;

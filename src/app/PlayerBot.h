@@ -32,6 +32,8 @@ public:
     int untilLevel = 0;
     /// How often a level may end a game before the bot gives up on it.
     int triesPerLevel = 3;
+    /// Off, the bot lets go at an enemy ship at any moment, as a player who does not watch it.
+    bool timeAgainstCannons = true;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -156,13 +156,14 @@ TEST(Autoplay, WinsEnemyShipAndPillarLevelsWithItsOwnCrew) {
     struct Case {
         int level;
         float rock, volley;  // 2 x (3 - windSpeed + 0.1); fireRate x (noOfCanon x delayBWCanon + delayForEachFire) + delayForFireRound
+        int waits;           // waits in a round of the cannons: fireRate x (noOfCanon + 1) + 1
         const char* what;
     };
     const Case cases[] = {
-        {7, 2 * 2.1f, 2 * (0.4f + 1.2f) + 3.0f, "one cannon"},
-        {12, 2 * 1.8f, 2 * (2 * 0.4f + 1.0f) + 2.6f, "two cannons"},
-        {20, 2 * 1.5f, 2 * (3 * 0.3f + 0.9f) + 2.2f, "three cannons"},
-        {8, 0, 0, "a pillar rising and sinking"},
+        {7, 2 * 2.1f, 2 * (2 * 0.4f + 0.8f) + 2.5f, 7, "two cannons"},
+        {12, 2 * 1.8f, 3 * (3 * 0.25f + 0.5f) + 2.0f, 13, "three cannons, three volleys"},
+        {20, 2 * 1.5f, 3 * (3 * 0.2f + 0.4f) + 1.5f, 13, "three cannons, quicker"},
+        {8, 0, 0, 0, "a pillar rising and sinking"},
     };
     for (const Case& c : cases) {
         for (unsigned seed = 1; seed <= 3; ++seed) {
@@ -173,11 +174,27 @@ TEST(Autoplay, WinsEnemyShipAndPillarLevelsWithItsOwnCrew) {
             EXPECT_EQ(r.exitCode, 0) << c.what << ": level " << c.level << ", seed " << seed << ", " << r.throws
                                      << " throws, " << r.deaths << " lost";
             EXPECT_EQ(r.games, 1) << c.what << ", seed " << seed;
-            // Frames of 60 Hz round each wait up, by at most a frame.
+            // Frames of 60 Hz end each wait late, by at most a frame.
             EXPECT_NEAR(r.rockPeriod, c.rock, c.rock > 0 ? 0.1f : 0.f) << c.what << ", seed " << seed;
-            EXPECT_NEAR(r.volleyPeriod, c.volley, c.volley > 0 ? 0.25f : 0.f) << c.what << ", seed " << seed;
+            EXPECT_NEAR(r.volleyPeriod, c.volley, float(c.waits + 2) / 60) << c.what << ", seed " << seed;
         }
     }
+}
+
+// The quicker cannons are what the timing is for: let go at any moment rather than between
+// the salvos, many throws at them are lost (about half, where the timed bot loses none).
+TEST(Autoplay, UntimedThrowsAtTheQuickerCannonsAreOftenLost) {
+    int throws = 0, lost = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        testing_support::Harness h;
+        h.world().store().SetInt("LevelCheckPoint", 19);
+        OwnAllCharacters(h.world().store());
+        h.ReopenStore();
+        Outcome r = Play(h, 20, 0, seed, 300, 1.f / 60.f, [](PlayerBot& bot) { bot.timeAgainstCannons = false; });
+        throws += r.throws;
+        lost += r.deaths;
+    }
+    EXPECT_GE(lost * 3, throws) << lost << " of " << throws << " throws lost";
 }
 
 // After losing level 4 the bot plays on from its flag at 2 and taps the checkpoint toggle at
