@@ -1,5 +1,5 @@
-// The play scene headless: one frame while the player pulls (the preview moves every frame), and a
-// bot playing levels 1 to 6, as a multiple of real time.
+// The play scene headless: one frame while the player pulls (the preview moves every frame) on a
+// level of each landing kind, and a bot playing levels 1 to 12, as a multiple of real time.
 #include <benchmark/benchmark.h>
 
 #include "PlayWorld.h"
@@ -32,6 +32,7 @@ using namespace eng;
 namespace {
 
 struct GamePlay : PlayWorld {
+    explicit GamePlay(int firstLevel = 1) : PlayWorld(0, firstLevel) {}
     Tovarn::SlingshootController* sling() { return world->FindObjectOfType<Tovarn::SlingshootController>(); }
     void Frame() { world->Frame(1.f / 60); }
     Vec2 Screen(Vec3 w) {
@@ -40,8 +41,21 @@ struct GamePlay : PlayWorld {
     }
 };
 
+// One level of each landing kind, by level number.
+const int kKindLevels[] = {
+    1,   // island, still
+    8,   // pillar, rising and sinking
+    7,   // enemy ship, rocking and firing
+    10,  // carpet, once its pots have shuffled
+};
+
+void KindLevels(benchmark::internal::Benchmark* b) {
+    b->ArgName("level");
+    for (int level : kKindLevels) b->Arg(level);
+}
+
 void BM_PlayFrameWhilePulling(benchmark::State& state) {
-    GamePlay play;
+    GamePlay play(int(state.range(0)));
     auto* s = play.sling();
     for (int i = 0; i < 60 * 20 && !(GameManager::Instance()->isGameRunning && s->baby &&
                                      s->slingshotState == SlingshotState::Idle && !s->shipController->isShipMoving);
@@ -56,7 +70,8 @@ void BM_PlayFrameWhilePulling(benchmark::State& state) {
         float a = float(frame++ % 120) / 120.f * 6.283f;
         Input::PointerMove(play.Screen(m + Vec3(-1.2f + 0.3f * std::cos(a), -0.9f + 0.3f * std::sin(a), 0)));
     };
-    for (int i = 0; i < 120; ++i) {  // settle: every list and buffer reaches its size
+    // Settle: every list and buffer reaches its size, and the cannons go through a whole round.
+    for (int i = 0; i < 60 * 10; ++i) {
         wobble();
         play.Frame();
     }
@@ -69,7 +84,11 @@ void BM_PlayFrameWhilePulling(benchmark::State& state) {
     state.counters["pulling"] = s->slingshotState == SlingshotState::UserPulling ? 1 : 0;
     Input::Reset();
 }
-BENCHMARK(BM_PlayFrameWhilePulling)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlayFrameWhilePulling)
+    ->Apply(KindLevels)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The same frame with the cannon on deck, aimed by dragging behind it (V1): the cannon turns,
 // the slider moves and the 30 preview dots are placed every frame.
@@ -106,16 +125,16 @@ void BM_PlayFrameWhileAimingTheCannon(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameWhileAimingTheCannon)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_AutoplayLevelsOneToSix(benchmark::State& state) {
+void BM_AutoplayLevelsOneToTwelve(benchmark::State& state) {
     double gameSeconds = 0, wallSeconds = 0;
     int completed = 0;
     for (auto _ : state) {
         GamePlay play;
         GameObject* go = play.world->CreateGameObject("PlayerBot");
         play.world->DontDestroyOnLoad(go);
-        go->AddComponent<PlayerBot>()->untilLevel = 6;
+        go->AddComponent<PlayerBot>()->untilLevel = 12;
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 60 * 600 && !play.world->quitRequested(); ++i) play.Frame();
+        for (int i = 0; i < 60 * 1800 && !play.world->quitRequested(); ++i) play.Frame();
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds += play.world->clock().unscaledTime;
         completed += play.world->quitRequested() && play.world->exitCode() == 0;
@@ -123,6 +142,6 @@ void BM_AutoplayLevelsOneToSix(benchmark::State& state) {
     state.counters["x_real_time"] = gameSeconds / wallSeconds;
     state.counters["completed"] = double(completed) / double(state.iterations());
 }
-BENCHMARK(BM_AutoplayLevelsOneToSix)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AutoplayLevelsOneToTwelve)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

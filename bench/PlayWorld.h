@@ -21,8 +21,9 @@ struct PlayWorld {
     std::filesystem::path data;
     std::unique_ptr<eng::World> world;
 
-    /// `warmupFrames` at 60 Hz are stepped after the load, e.g. past the first level's set-up.
-    explicit PlayWorld(int warmupFrames = 0) {
+    /// `warmupFrames` at 60 Hz are stepped after the load, e.g. past the first level's set-up;
+    /// the game starts at `firstLevel`, as after a checkpoint planted just before it.
+    explicit PlayWorld(int warmupFrames = 0, int firstLevel = 1) {
         eng::Debug::SetEchoToStderr(false);
         eng::RegisterEngineTypes();
         RegisterGameTypes();
@@ -32,6 +33,7 @@ struct PlayWorld {
         world = std::make_unique<eng::World>();
         world->SetAssetsRoot(SLINGAHOY_SOURCE_ASSETS);
         world->SetStore(eng::KeyValueStore::Open((data / "progress.db").string()));
+        if (firstLevel > 1) world->store().SetInt("LevelCheckPoint", firstLevel - 1);
         world->random().Seed(1);
         if (!world->scenes().LoadFirstScene("game")) std::abort();
         for (int i = 0; i < warmupFrames; ++i) world->Frame(1.f / 60);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays the bot's whole game from a fresh save over many seeds and tells how many reach the
-# last level, and where the others stopped.
+# last level, and where the others stopped; then, level by level, where games were lost.
 #
 #   tools/botbench.sh [-b BINARY] [-n SEEDS] [-s FIRST_SEED] [-l LEVEL] [-d DT] [-t SECONDS] [-j JOBS]
 #
@@ -36,7 +36,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 one() {  # one SEED: prints "seed code level games seconds"
-    local seed="$1" dir="$work/$1" code start end stopped games
+    local seed="$1" dir="$work/$1" code start end stopped games lostat
     mkdir -p "$dir/data"
     local args=(--headless --autoplay --until-level "$level" --data-dir "$dir/data" --seed "$seed" --log "$dir/log")
     [[ -n "$dt" ]] && args+=(--dt "$dt")
@@ -47,6 +47,10 @@ one() {  # one SEED: prints "seed code level games seconds"
     # The last level that was announced is where the run stopped.
     stopped=$(grep -o 'throw [0-9]* at level [0-9]*' "$dir/log" 2>/dev/null | tail -1 | awk '{print $NF}')
     games=$(grep -c 'Autoplay: a new game' "$dir/log" 2>/dev/null)
+    # A game ends at the level of its last throw: one line per lost game, for the summary.
+    lostat=$(awk '/Autoplay: throw [0-9]* at level/ {for (i = 1; i < NF; i++) if ($i == "level") l = $(i + 1)}
+                  /Autoplay: a new game|Autoplay: the game ended/ {print l}' "$dir/log" 2>/dev/null)
+    [[ -n "$lostat" ]] && printf '%s\n' "$lostat" >"$dir/lost"
     printf '%s %s %s %s %.1f\n' "$seed" "$code" "${stopped:--}" "$((games + 1))" "$(echo "$end - $start" | bc)"
 }
 export -f one
@@ -66,3 +70,10 @@ while read -r seed code stopped games secs; do
     printf 'seed %3s  %-40s games %s  %ss\n' "$seed" "$what" "$games" "$secs"
 done <"$work/results"
 printf 'won %d of %d, %d timed out\n' "$won" "$seeds" "$timeouts"
+if compgen -G "$work/*/lost" >/dev/null; then
+    printf 'games lost, by level:'
+    cat "$work"/*/lost | sort -n | uniq -c | awk '{printf " %s (%s)", $2, $1}'
+    printf '\n'
+else
+    printf 'no game lost at any level\n'
+fi

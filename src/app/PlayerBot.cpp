@@ -5,6 +5,7 @@
 
 #include "core/GameController.h"
 #include "core/GameManager.h"
+#include "landing/EnemyShipController.h"
 #include "landing/LandingController.h"
 #include "landing/PotController.h"
 #include "landing/ShipController.h"
@@ -110,6 +111,11 @@ void PlayerBot::OnDestination() {
     history_.clear();
     topY_ = -1e9f;
     period_ = periodSpan_ = periodAt_ = 0;
+    shipAngles_.clear();
+    shots_.clear();
+    ballsSeen_.clear();
+    shipSeenFrom_ = -1;
+    rockPeriod_ = volleyPeriod_ = rockAmplitude_ = shipEstimateAt_ = 0;
 }
 
 void PlayerBot::OnLevelComplete() {
@@ -190,6 +196,7 @@ bool PlayerBot::ReadyToThrow() const {
     if (s->slingshotState != SlingshotState::Idle || !s->baby || !s->baby->isEnabled) return false;
     GameController* gc = GameController::Instance();
     if (!gc->levelDetail || !surfaceSeen_) return false;
+    if (gc->levelDetail->landType == LandType::EnemyShip) return ShipWatched();
     // A level that sinks or moves its island does so from the start: learn its rhythm first
     // (and throw as it stands if none shows in the whole record).
     const Level& l = *gc->levelDetail;
@@ -405,6 +412,7 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
         plan_ = plan;
         return true;
     }
+    if (level.landType == LandType::EnemyShip) return PlanShipThrow(plan, minFrames, along);
     if (period_ <= 0 || !(level.allowIcelandSink || level.allowIcelandMove)) {
         if (!Solve(AimOn(surfacePos_, along), IsCarpetLevel() ? kPotDeg : kStillDeg, 4, plan)) return false;
         plan_ = plan;
@@ -471,6 +479,218 @@ bool PlayerBot::PredictedLanding(float& x, float& flight) const {
         prev = p;
     }
     return false;
+}
+
+// --- The enemy ship --------------------------------------------------------------------------
+
+namespace {
+// Watching long enough for two rounds of the slowest cannons, and a rocking that shows nothing
+// in a few swings is still.
+constexpr float kShipWatchSeconds = 30;
+constexpr float kStillShipSeconds = 8;
+// A ball this near the flight, between their middles, is taken for a hit: the ball's and the
+// character's half sizes and room for a wait that ends a frame late.
+constexpr float kBallClearance = 1.4f;
+// A ball lives this long, or until it falls below the sea.
+constexpr float kBallLife = 5;
+}  // namespace
+
+EnemyShipController* PlayerBot::ShipInPlay() const {
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->levelDetail || gc->levelDetail->landType != LandType::EnemyShip) return nullptr;
+    eng::Transform* area = gc->GetLandingAreaTransform();
+    return area && area->gameObject()->activeInHierarchy()
+               ? area->gameObject()->GetComponentInChildren<EnemyShipController>()
+               : nullptr;
+}
+
+void PlayerBot::WatchShip() {
+    EnemyShipController* ship = ShipInPlay();
+    if (!ship) return;
+    float now = eng::Time::time();
+    if (shipSeenFrom_ < 0) shipSeenFrom_ = now;
+    if (shipAngles_.empty() || now > shipAngles_.back().first)
+        shipAngles_.emplace_back(now, ship->transform()->localRotation());
+    while (shipAngles_.size() > 2 && shipAngles_.front().first < now - kShipWatchSeconds) shipAngles_.pop_front();
+    // A ball is recorded once, as it first shows: the next round's will show alike. The ship
+    // fires a ball again once it has gone, so a ball is new when it was not flying last frame.
+    std::vector<eng::Ref<eng::GameObject>> flying;
+    for (CanonBall* ball : eng::FindObjectsOfType<CanonBall>()) {
+        eng::GameObject* go = ball->gameObject();
+        flying.emplace_back(go);
+        if (std::any_of(ballsSeen_.begin(), ballsSeen_.end(), [&](auto& b) { return b.get() == go; })) continue;
+        auto* body = go->GetComponent<eng::Rigidbody2D>();
+        float g = eng::Physics2D::gravity().magnitude() * (body ? body->gravityScale() : 1.f);
+        shots_.push_back({now, go->transform()->position(), body ? body->velocity() : Vec2{}, g});
+    }
+    ballsSeen_ = std::move(flying);
+    while (!shots_.empty() && shots_.front().t < now - kShipWatchSeconds) shots_.pop_front();
+    if (now - shipEstimateAt_ >= 0.5f) {
+        shipEstimateAt_ = now;
+        EstimateRock();
+        EstimateVolley();
+    }
+}
+
+// One swing up and one down: the time between the hull's passes through upright on the way up.
+void PlayerBot::EstimateRock() {
+    float lo = 0, hi = 0;
+    for (auto& [t, a] : shipAngles_) {
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+    }
+    rockAmplitude_ = (hi - lo) / 2;
+    rockPeriod_ = 0;
+    if (rockAmplitude_ < 0.05f) return;
+    float mid = (hi + lo) / 2, first = -1, last = -1;
+    int passes = 0;
+    for (size_t i = 1; i < shipAngles_.size(); ++i) {
+        auto [t0, a0] = shipAngles_[i - 1];
+        auto [t1, a1] = shipAngles_[i];
+        if (a0 < mid && a1 >= mid) {
+            float t = t0 + (t1 - t0) * (mid - a0) / (a1 - a0);
+            if (first < 0) first = t;
+            last = t;
+            ++passes;
+        }
+    }
+    if (passes >= 2) rockPeriod_ = (last - first) / float(passes - 1);
+}
+
+// The cannons repeat their round: the shortest lag that maps every shot seen onto another.
+void PlayerBot::EstimateVolley() {
+    volleyPeriod_ = 0;
+    size_t n = shots_.size();
+    if (n < 2) return;
+    float t0 = shots_.front().t, t1 = shots_.back().t;
+    float tol = 0.06f + 2.5f * eng::Time::deltaTime();
+    auto seenNear = [&](float t) {
+        return std::any_of(shots_.begin(), shots_.end(), [&](const BallShot& s) { return std::fabs(s.t - t) <= tol; });
+    };
+    float best = 1e9f;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            float lag = shots_[j].t - shots_[i].t;
+            if (lag < 0.5f || lag >= best || t1 - t0 < 1.5f * lag) continue;
+            int matched = 0;
+            bool all = true;
+            for (const BallShot& s : shots_) {
+                if (s.t + lag > t1 + tol) continue;
+                if (!seenNear(s.t + lag)) {
+                    all = false;
+                    break;
+                }
+                ++matched;
+            }
+            if (all && matched * 2 >= int(n)) best = lag;
+        }
+    if (best < 1e9f) volleyPeriod_ = best;
+}
+
+bool PlayerBot::ShipWatched() const {
+    if (shipSeenFrom_ < 0) return false;
+    float watched = eng::Time::time() - shipSeenFrom_;
+    bool rockKnown = rockPeriod_ > 0 || (rockAmplitude_ < 0.05f && watched >= kStillShipSeconds);
+    bool volleyKnown = volleyPeriod_ > 0 || (shots_.empty() && watched >= kStillShipSeconds);
+    return (rockKnown && volleyKnown) || watched >= kShipWatchSeconds;
+}
+
+float PlayerBot::ShipAngleAt(float t) const {
+    if (shipAngles_.empty()) return 0;
+    float last = shipAngles_.back().first;
+    if (rockPeriod_ > 0 && t > last) t -= std::ceil((t - last) / rockPeriod_) * rockPeriod_;
+    auto it = std::lower_bound(shipAngles_.begin(), shipAngles_.end(), t,
+                               [](const std::pair<float, float>& s, float v) { return s.first < v; });
+    if (it == shipAngles_.begin()) return it->second;
+    if (it == shipAngles_.end()) return shipAngles_.back().second;
+    auto [ta, a] = *(it - 1);
+    auto [tb, b] = *it;
+    return tb > ta ? a + (b - a) * (t - ta) / (tb - ta) : b;
+}
+
+Vec3 PlayerBot::DeckAt(float t) const {
+    EnemyShipController* ship = ShipInPlay();
+    if (!ship) return surfacePos_;
+    // The deck turns with the hull about its pivot.
+    Vec3 pivot = ship->transform()->position();
+    float now = ship->transform()->localRotation() * eng::Mathf::Deg2Rad;
+    float then = ShipAngleAt(t) * eng::Mathf::Deg2Rad;
+    Vec3 off = surfacePos_ - pivot;
+    float c = std::cos(then - now), s = std::sin(then - now);
+    return pivot + Vec3(off.x * c - off.y * s, off.x * s + off.y * c, 0);
+}
+
+float PlayerBot::BallRisk(const Plan& plan, float launch) const {
+    EnemyShipController* ship = ShipInPlay();
+    if (!ship || shots_.empty()) return 0;
+    float rate = std::max(physicsRate_, 0.01f);
+    float g = eng::Physics2D::gravity().magnitude();
+    float sea = ship->transform()->position().y - 0.5f;
+    Vec3 start = sling_->slingshotMiddle() - Vec3(plan.back.x, plan.back.y, 0) * Sling::kMaxPullRadius;
+    float f = std::max(plan.flight, 0.05f);
+    // The one arc from the launch point through the target in the flight time.
+    Vec2 v = (plan.target - start).xy() / f + Vec2{0, 0.5f * g * f};
+    float now = eng::Time::time();
+    float risk = 0;
+    auto check = [&](const BallShot& s, float shift) {
+        for (float tau = 0; tau <= f; tau += 0.03f) {
+            float age = (launch + tau / rate - (s.t + shift)) * rate;  // physics seconds since seen
+            if (age < 0) continue;
+            if (age > kBallLife) break;
+            Vec3 b = s.at + Vec3(s.v.x * age, s.v.y * age - 0.5f * s.gravity * age * age, 0);
+            if (b.y < sea) break;
+            Vec3 c = start + Vec3(v.x * tau, v.y * tau - 0.5f * g * tau * tau, 0);
+            float d = Vec3::Distance(b, c);
+            if (d < kBallClearance) risk += 10 * (kBallClearance - d);
+        }
+    };
+    float horizon = launch + f / rate;
+    for (const BallShot& s : shots_) {
+        if (s.t > now - kBallLife) check(s, 0);  // in the air, or was
+        // The rounds to come, repeating the last one seen.
+        if (volleyPeriod_ > 0 && s.t > now - volleyPeriod_)
+            for (float shift = volleyPeriod_; s.t + shift <= horizon; shift += volleyPeriod_) check(s, shift);
+    }
+    return risk;
+}
+
+bool PlayerBot::PlanShipThrow(Plan plan, int minFrames, float along) {
+    float now = eng::Time::time();
+    float dt = std::max(eng::Time::deltaTime(), 1e-4f);
+    float latency = ReleaseLatency();
+    float span = std::min(12.f, std::max(rockPeriod_, volleyPeriod_) + 1);
+    int frames = int(std::ceil(span / dt)) + 1;
+    int stride = std::max(1, frames / 200);
+    float bestRisk = 1e9f;
+    bool found = false;
+    Plan trial = plan;
+    for (float deg : {40.f, 50.f, 58.f}) {
+        for (int k = 0; k <= frames; k += stride) {
+            float release = now + float(minFrames + k) * dt;
+            float arrival = release + latency + GameSeconds(plan_.flight > 0 ? plan_.flight : 1.5f);
+            bool ok = true;
+            for (int pass = 0; pass < 3 && ok; ++pass) {
+                ok = Solve(AimOn(DeckAt(arrival), along), deg, 0, trial);
+                if (ok) arrival = release + latency + GameSeconds(trial.flight);
+            }
+            if (!ok) continue;
+            // A fair deck is near level; a steep one tips the landing into the hull.
+            float tilt = std::fabs(ShipAngleAt(arrival)) / std::max(1.f, rockAmplitude_);
+            float risk = timeAgainstCannons ? BallRisk(trial, release + latency) + tilt + 0.02f * (release - now)
+                                            : eng::Random::Current().value();
+            if (risk < bestRisk) {
+                bestRisk = risk;
+                plan = trial;
+                plan.releaseAt = release;
+                plan.arrival = arrival;
+                plan.period = period_;
+                found = true;
+            }
+        }
+    }
+    if (!found) return false;
+    plan_ = plan;
+    return true;
 }
 
 // --- Checkpoint flags ------------------------------------------------------------------------
@@ -886,6 +1106,7 @@ void PlayerBot::Update() {
     if (!Slingshot()) return;
     WatchPots();
     TrackSurface();
+    WatchShip();
     GameController* gc = GameController::Instance();
     switch (phase_) {
         case Phase::Waiting: {

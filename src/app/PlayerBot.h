@@ -10,6 +10,8 @@
 #include <deque>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Component.h"
 
@@ -22,6 +24,7 @@ class Button;
 class LandingController;
 class PotController;
 class CanonController;
+class EnemyShipController;
 
 class PlayerBot : public eng::Component {
 public:
@@ -31,6 +34,8 @@ public:
     int untilLevel = 0;
     /// How often a level may end a game before the bot gives up on it.
     int triesPerLevel = 3;
+    /// Off, the bot lets go at an enemy ship at any moment, as a player who does not watch it.
+    bool timeAgainstCannons = true;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -46,6 +51,9 @@ public:
     int revives() const { return revives_; }
     /// The rhythm of the landing surface's motion in game seconds; 0 while unknown or still.
     float surfacePeriod() const { return period_; }
+    /// The enemy ship's rocking and its cannons' round, in game seconds; 0 while unknown.
+    float rockPeriod() const { return rockPeriod_; }
+    float volleyPeriod() const { return volleyPeriod_; }
 
 private:
     enum class Phase { Waiting, Flagging, Dragging, Adjusting, Released };
@@ -106,6 +114,29 @@ private:
     /// Whether completing the level in play should plant a checkpoint flag.
     bool WantFlag() const;
     bool TapCheckpointToggle();
+
+    // --- The enemy ship: its rocking and its cannons, watched as a player would ---
+    struct BallShot {
+        float t;       // game time the ball was first seen
+        eng::Vec3 at;  // where, and how fast it flew then
+        eng::Vec2 v;
+        float gravity;  // its fall, in units per physics second squared
+    };
+    EnemyShipController* ShipInPlay() const;
+    /// Records the hull's angle and every ball as it appears; learns both rhythms.
+    void WatchShip();
+    void EstimateRock();
+    void EstimateVolley();
+    /// Whether enough was seen to time a throw: both rhythms known, or long watched.
+    bool ShipWatched() const;
+    /// The hull's angle at game time `t`, from the recorded rocking.
+    float ShipAngleAt(float t) const;
+    /// Where the deck's middle will be at game time `t`.
+    eng::Vec3 DeckAt(float t) const;
+    /// How close a flight launched at `launch` along `plan` comes to a ball, seen or expected.
+    float BallRisk(const Plan& plan, float launch) const;
+    /// Plans a throw that comes down on the deck while it is fair and between the balls.
+    bool PlanShipThrow(Plan plan, int minFrames, float along);
     /// On the menu, presses and releases the play button as a player would; true while the
     /// menu is up (nothing else of the bot runs there).
     bool PressPlayOnMenu();
@@ -154,6 +185,14 @@ private:
     bool tapHeld_ = false;
     eng::Vec2 tapAt_{};
     std::map<int, int> losses_;  // level -> characters lost there
+    // The enemy ship, since the ship's stop.
+    std::deque<std::pair<float, float>> shipAngles_;  // game time, hull angle
+    std::deque<BallShot> shots_;
+    std::vector<eng::Ref<eng::GameObject>> ballsSeen_;  // the balls flying last frame
+    float shipSeenFrom_ = -1;
+    float rockPeriod_ = 0, volleyPeriod_ = 0;
+    float rockAmplitude_ = 0;
+    float shipEstimateAt_ = 0;
     std::map<int, int> gameOvers_;
     eng::Ref<Tovarn::SlingshootController> sling_;
     eng::Ref<PotController> snakePot_;  // followed through the shuffle by the object itself

@@ -56,6 +56,9 @@ void EnemyShipController::InitShip() {
     levelDetail = gc ? gc->levelDetail : nullptr;
     ballsFired_ = 0;
     transform()->SetLocalRotation(0);
+    // Balls still flying when the ship was last hidden are not shown again with it.
+    for (auto& b : ballPool_)
+        if (b) b->SetActive(false);
     if (!levelDetail) return;
     // A record asking for more cannons than the ship has, or a wind that leaves no swing
     // time, cannot play as written; the level stops with the record and its field named.
@@ -88,11 +91,30 @@ void EnemyShipController::EnableCanon() {
 void EnemyShipController::FireCanon(size_t j) {
     eng::Transform* muzzle = ballSpawnTrans[j].get();
     if (!muzzle || !canonBallObj) return;
-    eng::GameObject* ball = gameObject()->world().Instantiate(canonBallObj, muzzle);
+    // A ball that has gone is fired again: a copy per shot would allocate in the middle of play.
+    eng::GameObject* ball = nullptr;
+    for (auto& b : ballPool_)
+        if (b && !b->activeSelf()) {
+            ball = b.get();
+            break;
+        }
+    if (!ball) {
+        ball = gameObject()->world().Instantiate(canonBallObj, muzzle);
+        ball->SetActive(false);
+        if (auto* c = ball->GetComponent<CanonBall>()) c->reused = true;
+        ballPool_.emplace_back(ball);
+    }
+    ball->transform()->SetParent(muzzle, false);
     ball->transform()->SetLocalPosition({0, 0, 0});
+    ball->transform()->SetLocalRotation(0);
+    auto* body = ball->GetComponent<eng::Rigidbody2D>();
+    if (body) {
+        body->SetVelocity({0, 0});
+        body->SetAngularVelocity(0);
+    }
     ball->SetActive(true);
     ++ballsFired_;
-    if (auto* body = ball->GetComponent<eng::Rigidbody2D>()) {
+    if (body) {
         eng::Vec3 up = muzzle->up();
         float f = BallImpulse(levelDetail->distance, levelDetail->forceMultiplier);
         body->AddForce({up.x * f, up.y * f}, eng::ForceMode2D::Impulse);
@@ -165,18 +187,14 @@ void ShipLandController::OnDisable() {
 }
 
 void CanonBall::OnEnable() {
+    age_ = 0;
     if (auto* a = GetComponent<eng::AudioSource>()) a->Play();
 }
 
-void CanonBall::Start() {
-    if (started_) return;
-    started_ = true;
-    StartCoroutine(Expire(), "Expire");
-}
-
-eng::Routine CanonBall::Expire() {
-    co_await eng::WaitForSeconds(kLifetime);
-    Vanish();
+// Counted here rather than in a timed routine, which would allocate for every shot.
+void CanonBall::Update() {
+    age_ += eng::Time::deltaTime();
+    if (age_ >= kLifetime) Vanish();
 }
 
 // A character the ball has killed hangs on it, frozen: rather than go with the ball or stay
@@ -186,7 +204,10 @@ void CanonBall::Vanish() {
         p->transform()->SetParent(nullptr, true);
         p->ThrowPirate();
     }
-    eng::Destroy(gameObject());
+    if (reused)
+        gameObject()->SetActive(false);
+    else
+        eng::Destroy(gameObject());
 }
 
 void CanonBall::Break(eng::GameObject* other) {

@@ -30,6 +30,8 @@ public:
 
     /// Balls fired since the ship was last enabled.
     int ballsFired() const { return ballsFired_; }
+    /// Ball objects the ship has made: a ball that is gone is fired again, not made anew.
+    size_t ballsMade() const { return ballPool_.size(); }
 
 private:
     eng::Routine Fire();
@@ -42,6 +44,7 @@ private:
     eng::Vec3 minRotation{};
     std::shared_ptr<Level> levelDetail;
     int ballsFired_ = 0;
+    std::vector<eng::Ref<eng::GameObject>> ballPool_;
 };
 
 /// The enemy ship's deck: placed at the landing position, with no effect of its own.
@@ -58,14 +61,15 @@ public:
 class CanonBall : public eng::Component {
 public:
     static constexpr float kLifetime = 5.f;
+    /// A ball of the ship's own is put away when it goes, to be fired again.
+    bool reused = false;
     void OnEnable() override;
-    void Start() override;
+    void Update() override;
     void OnCollisionEnter2D(const eng::Collision2D& c) override;
     void OnTriggerEnter2D(eng::Collider2D* other) override;
 
 private:
-    eng::Routine Expire();
     void Break(eng::GameObject* other);
     void Vanish();
-    bool started_ = false;
+    float age_ = 0;
 };

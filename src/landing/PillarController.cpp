@@ -78,28 +78,24 @@ void PillarController::OnLevelComplete() {
     StartCoroutine(LevelCompleteMoveDown(), "LevelCompleteMoveDown");
 }
 
-eng::Routine PillarController::MoveUp() {
-    float elapsed = 0;
-    eng::Vec3 start = transform()->localPosition();
-    eng::Vec3 dest{start.x, levelDetail ? levelDetail->pillarHeight : 0, start.z};
-    while (transform()->localPosition().y < dest.y) {
-        transform()->SetLocalPosition(Step(elapsed, kLegSeconds, start, dest));
-        co_await eng::NextFrame();
-    }
-    co_await eng::WaitForSecondsRealtime(kPauseSeconds);
-    StartCoroutine(MoveDown(), "MoveDown");
-}
+eng::Routine PillarController::MoveUp() { return RiseAndSink(true); }
 
-eng::Routine PillarController::MoveDown() {
-    float elapsed = 0;
-    eng::Vec3 start = transform()->localPosition();
-    eng::Vec3 dest{start.x, kSunkY, start.z};
-    while (transform()->localPosition().y > kSunkY) {
-        transform()->SetLocalPosition(Step(elapsed, kLegSeconds, start, dest));
-        co_await eng::NextFrame();
+eng::Routine PillarController::MoveDown() { return RiseAndSink(false); }
+
+// Each leg hands over to the other within one routine that goes round for the whole level:
+// starting a fresh routine per leg took a heap allocation every two and a half seconds.
+eng::Routine PillarController::RiseAndSink(bool up) {
+    for (;; up = !up) {
+        float elapsed = 0;
+        eng::Vec3 start = transform()->localPosition();
+        float top = levelDetail ? levelDetail->pillarHeight : 0;
+        eng::Vec3 dest{start.x, up ? top : kSunkY, start.z};
+        while (up ? transform()->localPosition().y < dest.y : transform()->localPosition().y > kSunkY) {
+            transform()->SetLocalPosition(Step(elapsed, kLegSeconds, start, dest));
+            co_await eng::NextFrame();
+        }
+        co_await eng::WaitForSecondsRealtime(kPauseSeconds);
     }
-    co_await eng::WaitForSecondsRealtime(kPauseSeconds);
-    StartCoroutine(MoveUp(), "MoveUp");
 }
 
 eng::Routine PillarController::LevelCompleteMoveDown() {

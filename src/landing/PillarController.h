@@ -31,6 +31,7 @@ public:
 private:
     eng::Routine MoveUp();
     eng::Routine MoveDown();
+    eng::Routine RiseAndSink(bool up);
     eng::Routine LevelCompleteMoveDown();
     void MaskToParent();
 

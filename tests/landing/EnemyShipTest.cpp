@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,35 @@ TEST_F(EnemyShipTest, ABallLeavesAlongTheMuzzleWithTheLevelsImpulse) {
         fs::remove_all(content.dir.path());
         fs::create_directories(content.dir.path());
     }
+}
+
+// A ball that is gone is fired again rather than copied anew, so a long fight makes no more
+// balls than fly at once; a ball still in the air when the ship is hidden is not shown with it.
+TEST_F(EnemyShipTest, BallsThatAreGoneAreFiredAgain) {
+    Start(EnemyLevel({{"allowFire", true}, {"noOfCanon", 2}, {"fireRate", 2}, {"delayBWCanon", 0.2},
+                      {"delayForEachFire", 0.3}, {"delayForFireRound", 1.0}}));
+    ASSERT_TRUE(StepUntilShown());
+    std::vector<eng::Ref<eng::GameObject>> seen;  // every ball object that showed, while it lives
+    int made = 0;
+    for (int i = 0; i < 20 * 60; ++i) {
+        h->Step();
+        for (CanonBall* b : h->world().FindObjectsOfType<CanonBall>()) {
+            if (std::any_of(seen.begin(), seen.end(), [&](auto& r) { return r.get() == b->gameObject(); })) continue;
+            seen.emplace_back(b->gameObject());
+            ++made;
+        }
+    }
+    EnemyShipController* s = ship();
+    ASSERT_GE(s->ballsFired(), 30);
+    EXPECT_LE(made, 12) << s->ballsFired() << " shots";
+    EXPECT_EQ(size_t(made), s->ballsMade());
+    auto flying = h->world().FindObjectsOfType<CanonBall>();
+    ASSERT_FALSE(flying.empty());
+    for (CanonBall* b : flying)
+        EXPECT_EQ(b->transform()->parent()->parent()->parent()->parent(), s->transform()) << "fired from a muzzle";
+    gc()->enemyShipObj->SetActive(false);
+    gc()->enemyShipObj->SetActive(true);
+    EXPECT_TRUE(h->world().FindObjectsOfType<CanonBall>().empty()) << "the last fight's balls stay gone";
 }
 
 TEST_F(EnemyShipTest, ABallKillsACharacterInFlightAndFliesOn) {

@@ -56,7 +56,7 @@ TEST(Island, ALevelThatMaySinkOrMoveDoesOneOfThemNeverBoth) {
 }
 
 TEST(Island, ShowingItAgainUndoesTheLastAnimationAndClearsOldCharacters) {
-    testing_support::PlayScene play(StartAt(7));  // "Drifting Isle": moves
+    testing_support::PlayScene play(StartAt(9));  // "Lagoon Dance": moves
     ASSERT_TRUE(play.RunUntilReady());
     IcelandController* island = Island(play);
     eng::Transform* animated = island->transform()->parent();
@@ -73,10 +73,10 @@ TEST(Island, ShowingItAgainUndoesTheLastAnimationAndClearsOldCharacters) {
     EXPECT_FALSE(leftRef) << "enabling the area removes characters still on it";
 }
 
-// The same effect two levels running (12 to 13, 32 to 33...) must start again from rest, not
+// The same effect two levels running (24 to 25, 32 to 33...) must start again from rest, not
 // resume where the last level froze it, tilt included.
 TEST(Island, TheSameEffectOnTheNextLevelStartsAgainFromRest) {
-    testing_support::PlayScene play(StartAt(7));  // "Drifting Isle": moves and tilts
+    testing_support::PlayScene play(StartAt(9));  // "Lagoon Dance": moves and tilts
     ASSERT_TRUE(play.RunUntilReady());
     IcelandController* island = Island(play);
     eng::Transform* animated = island->transform()->parent();
@@ -96,7 +96,7 @@ TEST(Island, TheSameEffectOnTheNextLevelStartsAgainFromRest) {
 }
 
 TEST(Island, ALevelCompletionFreezesTheEffect) {
-    testing_support::PlayScene play(StartAt(7));
+    testing_support::PlayScene play(StartAt(9));
     ASSERT_TRUE(play.RunUntilReady());
     IcelandController* island = Island(play);
     auto* animator = island->transform()->parent()->gameObject()->GetComponent<eng::Animator>();

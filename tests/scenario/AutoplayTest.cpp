@@ -20,6 +20,7 @@ struct Outcome {
     int throws = 0, misses = 0, deaths = 0;
     double gameSeconds = 0;
     int games = 0, flags = 0;
+    float rockPeriod = 0, volleyPeriod = 0;  // what the bot learnt of an enemy ship
 };
 
 void OwnAllCharacters(eng::KeyValueStore& s);
@@ -50,6 +51,8 @@ Outcome Play(testing_support::Harness& h, int untilLevel, float missRate, unsign
     r.gameSeconds = h.world().clock().time;
     r.games = bot->games();
     r.flags = bot->flagsPlanted();
+    r.rockPeriod = bot->rockPeriod();
+    r.volleyPeriod = bot->volleyPeriod();
     return r;
 }
 
@@ -116,7 +119,7 @@ TEST(Autoplay, FinishesMovingAndSinkingIslandsAtSmallAndLargeFrameSteps) {
         const char* what;
     };
     const Case cases[] = {
-        {7, 0.0058f, "a drifting island whose turn outlasts 2,000 frames of 165 Hz"},
+        {9, 0.0045f, "a drifting island whose turn outlasts 2,000 frames of 222 Hz"},
         {6, 0.004f, "a sinking island at 250 Hz"},
         {6, 0.9f, "a sinking island at frames longer than its rest at the top"},
         {6, 1.0f, "a sinking island at one frame a second"},
@@ -144,6 +147,54 @@ TEST(Autoplay, WinsSinkingIslandsWithOneCharacter) {
             EXPECT_EQ(r.throws, 1) << "level " << level << ", seed " << seed;
         }
     }
+}
+
+// The enemy ships and the rising and sinking pillar, each played with a fresh save's crew from a
+// checkpoint just before it: the bot reads the hull's swing and the cannons' round from what it
+// sees (the rhythms the records give) and wins without losing the game, on every seed tried.
+TEST(Autoplay, WinsEnemyShipAndPillarLevelsWithItsOwnCrew) {
+    struct Case {
+        int level;
+        float rock, volley;  // 2 x (3 - windSpeed + 0.1); fireRate x (noOfCanon x delayBWCanon + delayForEachFire) + delayForFireRound
+        int waits;           // waits in a round of the cannons: fireRate x (noOfCanon + 1) + 1
+        const char* what;
+    };
+    const Case cases[] = {
+        {7, 2 * 2.1f, 2 * (2 * 0.4f + 0.8f) + 2.5f, 7, "two cannons"},
+        {12, 2 * 1.8f, 3 * (3 * 0.25f + 0.5f) + 2.0f, 13, "three cannons, three volleys"},
+        {20, 2 * 1.5f, 3 * (3 * 0.2f + 0.4f) + 1.5f, 13, "three cannons, quicker"},
+        {8, 0, 0, 0, "a pillar rising and sinking"},
+    };
+    for (const Case& c : cases) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            testing_support::Harness h;
+            h.world().store().SetInt("LevelCheckPoint", c.level - 1);
+            h.ReopenStore();
+            Outcome r = Play(h, c.level, 0, seed, 300);
+            EXPECT_EQ(r.exitCode, 0) << c.what << ": level " << c.level << ", seed " << seed << ", " << r.throws
+                                     << " throws, " << r.deaths << " lost";
+            EXPECT_EQ(r.games, 1) << c.what << ", seed " << seed;
+            // Frames of 60 Hz end each wait late, by at most a frame.
+            EXPECT_NEAR(r.rockPeriod, c.rock, c.rock > 0 ? 0.1f : 0.f) << c.what << ", seed " << seed;
+            EXPECT_NEAR(r.volleyPeriod, c.volley, float(c.waits + 2) / 60) << c.what << ", seed " << seed;
+        }
+    }
+}
+
+// The quicker cannons are what the timing is for: let go at any moment rather than between
+// the salvos, many throws at them are lost (about half, where the timed bot loses none).
+TEST(Autoplay, UntimedThrowsAtTheQuickerCannonsAreOftenLost) {
+    int throws = 0, lost = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        testing_support::Harness h;
+        h.world().store().SetInt("LevelCheckPoint", 19);
+        OwnAllCharacters(h.world().store());
+        h.ReopenStore();
+        Outcome r = Play(h, 20, 0, seed, 300, 1.f / 60.f, [](PlayerBot& bot) { bot.timeAgainstCannons = false; });
+        throws += r.throws;
+        lost += r.deaths;
+    }
+    EXPECT_GE(lost * 3, throws) << lost << " of " << throws << " throws lost";
 }
 
 // After losing level 4 the bot plays on from its flag at 2 and taps the checkpoint toggle at
