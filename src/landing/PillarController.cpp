@@ -4,6 +4,7 @@
 #include "platform/RequireRefs.h"
 #include "platform/Time.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/SoundManager.h"
 
 namespace {
 // One leg of a move: the last step lands exactly on the destination, so a leg always ends
@@ -67,12 +68,14 @@ void PillarController::StartSink() {
 void PillarController::StartMove() {
     ResetMaskPosition();
     // The mask travels with the pillar so the waterline stays on it while it drifts.
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->ShipMoves(true);
     if (maskTrans) maskTrans->SetParent(transform(), true);
     Move();
 }
 
 void PillarController::OnLevelComplete() {
     LandingController::OnLevelComplete();
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->ShipMoves(false);
     StopAllCoroutines();
     MaskToParent();
     StartCoroutine(LevelCompleteMoveDown(), "LevelCompleteMoveDown");
@@ -82,10 +85,12 @@ eng::Routine PillarController::MoveUp() {
     float elapsed = 0;
     eng::Vec3 start = transform()->localPosition();
     eng::Vec3 dest{start.x, levelDetail ? levelDetail->pillarHeight : 0, start.z};
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnPillarUP(true);
     while (transform()->localPosition().y < dest.y) {
         transform()->SetLocalPosition(Step(elapsed, kLegSeconds, start, dest));
         co_await eng::NextFrame();
     }
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnPillarUP(false);
     co_await eng::WaitForSecondsRealtime(kPauseSeconds);
     StartCoroutine(MoveDown(), "MoveDown");
 }
@@ -94,16 +99,19 @@ eng::Routine PillarController::MoveDown() {
     float elapsed = 0;
     eng::Vec3 start = transform()->localPosition();
     eng::Vec3 dest{start.x, kSunkY, start.z};
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnPillarDown(true);
     while (transform()->localPosition().y > kSunkY) {
         transform()->SetLocalPosition(Step(elapsed, kLegSeconds, start, dest));
         co_await eng::NextFrame();
     }
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnPillarDown(false);
     co_await eng::WaitForSecondsRealtime(kPauseSeconds);
     StartCoroutine(MoveUp(), "MoveUp");
 }
 
 eng::Routine PillarController::LevelCompleteMoveDown() {
     float elapsed = 0;
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnPillarDown(true);
     MaskToParent();
     eng::Transform* pillar = transform();
     eng::Vec3 baseFrom = parentTrans->localPosition(), baseTo{baseFrom.x, 0, baseFrom.z};
@@ -117,4 +125,5 @@ eng::Routine PillarController::LevelCompleteMoveDown() {
         maskTrans->SetLocalPosition(Step(elapsed, kLegSeconds, maskFrom, maskTo));
         co_await eng::NextFrame();
     }
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnPillarDown(false);
 }

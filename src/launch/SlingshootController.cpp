@@ -19,6 +19,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Slider.h"
+#include "services/SoundManager.h"
 
 namespace Tovarn {
 
@@ -272,6 +273,7 @@ void SlingshootController::ThrowBaby() {
 void SlingshootController::BabyFired() {
     if (pointsComputed_ < 2) return;
     if (onBabyFire.HasSubscribers()) onBabyFire.Raise(lastPoint_, kFiredOffset, lastTime_);
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnSlingshootFire();
 }
 
 eng::Routine SlingshootController::GenerateBaby() {

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/ui/Text.h"
+#include "services/SoundManager.h"
 
 namespace Tovarn {
 
@@ -21,9 +22,15 @@ void ExitDialogPanel::OnEnable() {
     if (noLabel) noLabel->SetText(std::string(t.no));
 }
 
-void ExitDialogPanel::OnYesButton() { eng::Application::Quit(0); }
+void ExitDialogPanel::OnYesButton() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
+    eng::Application::Quit(0);
+}
 
 // The dialogue closes the way the back key closes it, so the page gets the key back.
-void ExitDialogPanel::OnNoButton() { UIFragment::OnBackPress(); }
+void ExitDialogPanel::OnNoButton() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
+    UIFragment::OnBackPress();
+}
 
 }  // namespace Tovarn

@@ -3,6 +3,7 @@
 #include "platform/ui/Text.h"
 #include "ui/ScreenManager.h"
 #include "ui/UIManager.h"
+#include "services/SoundManager.h"
 
 void MainmenuPanelController::Visit(eng::FieldVisitor& v) {
     UIScreen::Visit(v);
@@ -19,6 +20,7 @@ void MainmenuPanelController::OnEnable() {
 }
 
 void MainmenuPanelController::OnPlayButtonClick() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
     UINavigationSystem::ScreenManager::Flush();
     Tovarn::UIManager::Instance()->StartGamePlay();
 }

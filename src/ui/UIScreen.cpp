@@ -4,6 +4,7 @@
 #include "platform/Debug.h"
 #include "ui/ScreenManager.h"
 #include "ui/UIManager.h"
+#include "services/SoundManager.h"
 
 namespace UINavigationSystem {
 
@@ -15,6 +16,7 @@ void UIScreen::Visit(eng::FieldVisitor& v) {
 void UIScreen::OnDestroy() { RemoveFromEvent(); }
 
 void UIScreen::OnBackPress() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
     eng::Debug::Log("Virtual");
     ScreenManager::Back();
 }
