@@ -71,6 +71,8 @@ void BM_BusyLevelAudio(benchmark::State& state) {
     }
     state.counters["sources_started_per_s"] = double(starts) / (state.iterations() / 60.0);
     state.counters["voices_busy"] = double(audio.backend().busyVoices());
+    // Let the last clips finish and their voices go back to the pool, then measure.
+    for (int i = 0; i < 600; ++i) p.world->Frame(1.f / 60);
     size_t before = bench::AllocationsNow();
     for (int i = 0; i < 600; ++i) p.world->Frame(1.f / 60);
     state.counters["allocs/steady_frame"] = double(bench::AllocationsNow() - before) / 600.0;

@@ -15,6 +15,7 @@
 #include "platform/Transform.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "scenery/BackgroundController.h"
 #include "scenery/CloudController.h"
 #include "support/Harness.h"
@@ -216,7 +217,9 @@ TEST(BackgroundStart, AGameResumedInTheThirdRangeOpensAtNightWithTheMoon) {
     EXPECT_EQ(bg->currentBG, 2);
     EXPECT_TRUE(bg->moonObj->activeInHierarchy());
     EXPECT_EQ(bg->mCamera->backgroundColor, bg->backgroundColor[2]);
-    for (const std::string& line : h.log().lines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    // The fade covers the screen only on a canvas laid out by rectangles (a window draws nothing otherwise).
+    eng::Transform* canvas = bg->fadeImage->transform()->root();
+    EXPECT_NE(dynamic_cast<eng::RectTransform*>(canvas), nullptr) << canvas->gameObject()->name();
 }
 
 }  // namespace

@@ -190,3 +190,41 @@ TEST(SoundManager, LeavingThePlaySceneStopsEveryCueButTheMusic) {
 }
 
 }  // namespace
+
+#include "launch/Pirate.h"
+#include "launch/SlingshootController.h"
+#include "support/PlayScene.h"
+
+namespace {
+
+// Real play: the ship sails in, a throw drops the character into the sea. Each event plays its
+// cue once: the water loop with the voyage, the shot at the release, one splash however many of
+// the character's colliders meet the water.
+TEST(SoundOfPlay, EachEventOfAThrowIntoTheSeaPlaysItsCueOnce) {
+    testing_support::PlayScene play;
+    auto b = std::make_unique<CountingBackend>();
+    CountingBackend* backend = b.get();
+    play.world().service<eng::AudioSystem>().UseBackend(std::move(b), true);
+    ASSERT_TRUE(play.RunUntilReady());
+    SoundManager* s = SoundManager::Active();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->waterSoundAS->isPlaying()) << "the water loop stops when the ship arrives";
+    backend->starts.clear();
+    size_t logBefore = play.h().log().lines().size();
+
+    eng::Vec3 m = play.sling()->slingshotMiddle();
+    play.PressAndDragTo(m + eng::Vec3(-1.2f, 0.9f, 0));
+    Pirate* p = play.sling()->baby.get();
+    ASSERT_NE(p, nullptr);
+    play.Release();
+    ASSERT_TRUE(play.h().StepUntil([&] { return p->inWater; }, 6));
+    play.h().Step(30);
+    EXPECT_EQ(backend->starts["slingShootFire"], 1);
+    EXPECT_EQ(backend->starts["babyDunk"], 1) << "one splash";
+    int logged = 0;
+    const auto& lines = play.h().log().lines();
+    for (size_t i = logBefore; i < lines.size(); ++i) logged += lines[i] == "Baby In Water";
+    EXPECT_EQ(logged, 1);
+}
+
+}  // namespace
