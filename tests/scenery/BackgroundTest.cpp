@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/PlayerBot.h"
 #include "camera/CameraController.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
@@ -12,6 +13,8 @@
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Time.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
 #include "platform/Transform.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
@@ -23,6 +26,30 @@
 using testing_support::Harness;
 
 namespace {
+
+// The far layer's half width at depth z through the rig's perspective camera.
+float FarHalfWidth(const eng::Camera& cam, float z) {
+    float tanHalf = std::tan(cam.fieldOfView * 0.5f * 3.14159265f / 180.f);
+    return (z - cam.transform()->position().z) * tanHalf * cam.aspect();
+}
+
+// Half the drawn width of a tile's far layer: the art may reach past the spacing of the tiles.
+float ArtHalfWidth(eng::Transform* tile) {
+    for (eng::Transform* c : tile->children())
+        if (c->gameObject()->name() == "FarLand") return c->gameObject()->GetComponent<eng::SpriteRenderer>()->drawnSize().x / 2;
+    return 0;
+}
+
+bool Covered(const BackgroundController& bg, float from, float to) {
+    std::vector<std::pair<float, float>> spans;
+    for (eng::Transform* t : bg.BGs->transform()->children())
+        if (!t->gameObject()->destroyed()) spans.emplace_back(t->position().x, ArtHalfWidth(t));
+    for (float probe = from; probe <= to; probe += 1)
+        if (std::none_of(spans.begin(), spans.end(), [&](auto s) { return std::fabs(probe - s.first) <= s.second; }))
+            return false;
+    return true;
+}
+
 
 TEST(BackgroundRanges, PickTheFirstRangeHoldingTheLevelAndSetZeroOutsideAll) {
     struct Case {
@@ -182,20 +209,9 @@ TEST_F(PlayBackground, TilesCoverTheViewOverAWholeVoyageAndStayFew) {
         float tanHalf = std::tan(rigCam->fieldOfView * 0.5f * 3.14159265f / 180.f);
         float farHalf = (farZ - p.z) * tanHalf * rigCam->aspect();
         float waterHalf = ortho->orthographicSize * ortho->aspect();
-        std::vector<float> roots;
-        for (eng::Transform* t : bg->BGs->transform()->children())
-            if (!t->gameObject()->destroyed()) roots.push_back(t->position().x);
-        auto covered = [&](float from, float to) {
-            for (float probe = from; probe <= to; probe += 1)
-                if (std::none_of(roots.begin(), roots.end(), [&](float r) {
-                        return std::fabs(probe - r) <= BackgroundController::kTileWidth / 2;
-                    }))
-                    return false;
-            return true;
-        };
-        ASSERT_TRUE(covered(x - farHalf, x + farHalf)) << "far layer bare at view x " << x << ", half width " << farHalf;
-        ASSERT_TRUE(covered(x - waterHalf, x + waterHalf)) << "water bare at view x " << x;
-        most = std::max(most, int(roots.size()));
+        ASSERT_TRUE(Covered(*bg, x - farHalf, x + farHalf)) << "far layer bare at view x " << x << ", half width " << farHalf;
+        ASSERT_TRUE(Covered(*bg, x - waterHalf, x + waterHalf)) << "water bare at view x " << x;
+        most = std::max(most, int(bg->BGs->transform()->children().size()));
     }
     EXPECT_LE(most, 4) << "the strip is trimmed behind the view";
     ::testing::Test::RecordProperty("most_live_tiles", most);
@@ -220,6 +236,59 @@ TEST(BackgroundStart, AGameResumedInTheThirdRangeOpensAtNightWithTheMoon) {
     // The fade covers the screen only on a canvas laid out by rectangles (a window draws nothing otherwise).
     eng::Transform* canvas = bg->fadeImage->transform()->root();
     EXPECT_NE(dynamic_cast<eng::RectTransform*>(canvas), nullptr) << canvas->gameObject()->name();
+}
+
+}  // namespace
+
+
+namespace {
+
+// The bot plays the whole game, levels 1 to 36, with the camera framing and zooming as it does
+// for a player: no frame shows a bare stretch of the far layer or the water, and the strip
+// stays short however far the ship has sailed.
+TEST(BackgroundVoyage, AWholeGameNeverShowsAGapAndKeepsTheStripShort) {
+    Harness h;
+    for (int id = 1; id < 8; ++id) h.world().store().SetInt("CharacterPurchased" + std::to_string(id), 1);
+    eng::Screen::SetSize(1280, 720);
+    h.world().random().Seed(7);
+    ASSERT_TRUE(h.Load("game")) << h.world().fatalMessage();
+    eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
+    h.world().DontDestroyOnLoad(go);
+    auto* bot = go->AddComponent<PlayerBot>();
+    bot->missRate = 0;
+    bot->untilLevel = 36;
+    size_t most = 0;
+    int frames = 0, gaps = 0, firstGapLevel = 0;
+    float sailed = 0;
+    h.StepUntil(
+        [&] {
+            auto* bg = h.world().FindObjectOfType<BackgroundController>();
+            eng::Camera* ortho = eng::Camera::main();
+            if (bg && ortho && frames++ > 2) {
+                const eng::Camera& rig = *bg->mCamera;
+                float x = rig.transform()->position().x;
+                sailed = std::max(sailed, x);
+                bool ok = Covered(*bg, x - FarHalfWidth(rig, 40), x + FarHalfWidth(rig, 40)) &&
+                          Covered(*bg, ortho->transform()->position().x - ortho->orthographicSize * ortho->aspect(),
+                                  ortho->transform()->position().x + ortho->orthographicSize * ortho->aspect());
+                if (!ok && gaps++ == 0) {
+                    firstGapLevel = GameManager::Instance()->currentLevel;
+                    std::string roots;
+                    for (eng::Transform* t : bg->BGs->transform()->children()) roots += std::to_string(t->position().x) + " ";
+                    ADD_FAILURE() << "view x " << x << " far half " << FarHalfWidth(rig, 40) << " fov " << rig.fieldOfView
+                                  << " ortho x " << ortho->transform()->position().x << " half "
+                                  << ortho->orthographicSize * ortho->aspect() << " tiles " << roots;
+                }
+                most = std::max(most, bg->BGs->transform()->children().size());
+            }
+            return h.world().quitRequested();
+        },
+        3000);
+    EXPECT_TRUE(h.world().quitRequested()) << "the game did not reach level 36";
+    EXPECT_EQ(gaps, 0) << "first gap on level " << firstGapLevel;
+    EXPECT_GT(sailed, 1000) << "a whole voyage";
+    EXPECT_LE(most, 5u);
+    ::testing::Test::RecordProperty("most_live_tiles", int(most));
 }
 
 }  // namespace
