@@ -53,6 +53,10 @@ void BM_BusyLevelAudio(benchmark::State& state) {
     auto* s = Tovarn::SoundManager::Active();
     if (!s) return state.SkipWithError("no sound manager");
     auto& audio = p.world->service<eng::AudioSystem>();
+    // The same frames without any cue, for comparison: what the rest of the scene allocates.
+    size_t quiet = bench::AllocationsNow();
+    for (int i = 0; i < 600; ++i) p.world->Frame(1.f / 60);
+    state.counters["allocs/frame_before_cues"] = double(bench::AllocationsNow() - quiet) / 600.0;
     int starts = 0;
     for (auto _ : state) {
         s->OnSharkBite();
