@@ -288,6 +288,7 @@ TEST(BackgroundVoyage, AWholeGameNeverShowsAGapAndKeepsTheStripShort) {
     EXPECT_EQ(gaps, 0) << "first gap on level " << firstGapLevel;
     EXPECT_GT(sailed, 1000) << "a whole voyage";
     EXPECT_LE(most, 5u);
+    EXPECT_GT(h.log().Count("Cloud Detected"), 10) << "the view's trigger meets the clouds and recycles them";
     ::testing::Test::RecordProperty("most_live_tiles", int(most));
 }
 
