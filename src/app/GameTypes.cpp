@@ -27,6 +27,11 @@
 #include "launch/SlingshootController.h"
 #include "services/AdMobAdsController.h"
 #include "services/DatabaseManager.h"
+#include "services/SoundManager.h"
+#include "scenery/BackgroundController.h"
+#include "scenery/Cloud.h"
+#include "scenery/CloudController.h"
+#include "scenery/WaterController.h"
 #include "ui/GameExitPanel.h"
 #include "ui/GameOverPanelController.h"
 #include "ui/HUDPanelController.h"
@@ -61,6 +66,11 @@ void RegisterGameTypes() {
     RegisterComponent<DatabaseManager>("DatabaseManager");
     RegisterComponent<Tovarn::EventManager>("EventManager");
     RegisterComponent<AdMobAdsController>("AdMobAdsController");
+    RegisterComponent<Tovarn::SoundManager>("SoundManager");
+    RegisterComponent<BackgroundController>("BackgroundController");
+    RegisterComponent<Tovarn::CloudController>("CloudController");
+    RegisterComponent<Tovarn::Cloud>("Cloud");
+    RegisterComponent<WaterController>("WaterController");
     RegisterComponent<AnimationEventController>("AnimationEventController")
         .Method("InvokeAnimationCompleteEvent", &AnimationEventController::InvokeAnimationCompleteEvent);
     RegisterComponent<ShipController>("ShipController");

@@ -11,6 +11,7 @@
 #include "platform/SceneManager.h"
 #include "services/AdvertisingPort.h"
 #include "services/DataManager.h"
+#include "services/SoundManager.h"
 
 using Tovarn::DataManager;
 
@@ -153,6 +154,7 @@ void GameController::InvokeLevelLoadComplete() {
 }
 
 void GameController::LevelComplete() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnGameComplete();
     GameManager* gm = GameManager::Instance();
     DataManager::StoreLevelCompleteFlag(gm->currentLevel, 1);
     if (isCheckpointFlag) {
@@ -179,6 +181,7 @@ void GameController::GameOver() {
 }
 
 eng::Routine GameController::OnGameOver() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnGameOver();
     co_await eng::WaitForSecondsRealtime(1);
     AdvertisingPort* ads = AdvertisingPort::current();
     bool hasAd = ads && ads->IsRewardedAdLoaded();

@@ -14,6 +14,7 @@
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/SoundManager.h"
 
 namespace {
 constexpr float kAngleTolerance = 0.005f;
@@ -49,6 +50,7 @@ void EnemyShipController::OnEnable() { InitShip(); }
 
 void EnemyShipController::OnDisable() {
     StopAllCoroutines();
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnBouyRotate(false);
 }
 
 void EnemyShipController::InitShip() {
@@ -143,6 +145,7 @@ eng::Routine EnemyShipController::Rotate() {
     maxRotation = {0, 0, levelDetail->rotationAngle};
     minRotation = {0, 0, -levelDetail->rotationAngle};
     bool toMax = true;
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnBouyRotate(true);
     for (;;) {
         float target = toMax ? maxRotation.z : minRotation.z;
         float start = transform()->localRotation();
@@ -188,7 +191,7 @@ void ShipLandController::OnDisable() {
 
 void CanonBall::OnEnable() {
     age_ = 0;
-    if (auto* a = GetComponent<eng::AudioSource>()) a->Play();
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnCanonFire();
 }
 
 // Counted here rather than in a timed routine, which would allocate for every shot.

@@ -2,6 +2,7 @@
 
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/SoundManager.h"
 
 namespace {
 // The island is drawn in front of the ship, which sails behind it to pick a character up, and
@@ -52,6 +53,7 @@ void IcelandController::StartSink() {
 
 void IcelandController::StartMove() {
     if (myRenderer) myRenderer->maskInteraction = eng::SpriteMaskInteraction::None;
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->ShipMoves(true);
     Move();
 }
 
@@ -74,7 +76,10 @@ void IcelandController::DrawInFront(eng::GameObject* rider) const {
     }
 }
 
-void IcelandController::OnIcelandSink(bool isUp) { submerged_ = !isUp; }
+void IcelandController::OnIcelandSink(bool isUp) {
+    submerged_ = !isUp;
+    if (auto* sound = Tovarn::SoundManager::Active()) isUp ? sound->OnIcelandUp() : sound->OnIcelandDown();
+}
 
 void IcelandUp::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);

@@ -4,6 +4,7 @@
 #include "platform/RequireRefs.h"
 #include "platform/Time.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/SoundManager.h"
 
 namespace {
 // One leg of a move: the last step lands exactly on the destination, so a leg always ends
@@ -67,12 +68,14 @@ void PillarController::StartSink() {
 void PillarController::StartMove() {
     ResetMaskPosition();
     // The mask travels with the pillar so the waterline stays on it while it drifts.
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->ShipMoves(true);
     if (maskTrans) maskTrans->SetParent(transform(), true);
     Move();
 }
 
 void PillarController::OnLevelComplete() {
     LandingController::OnLevelComplete();
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->ShipMoves(false);
     StopAllCoroutines();
     MaskToParent();
     StartCoroutine(LevelCompleteMoveDown(), "LevelCompleteMoveDown");
@@ -90,16 +93,26 @@ eng::Routine PillarController::RiseAndSink(bool up) {
         eng::Vec3 start = transform()->localPosition();
         float top = levelDetail ? levelDetail->pillarHeight : 0;
         eng::Vec3 dest{start.x, up ? top : kSunkY, start.z};
+        Sound(up, true);
         while (up ? transform()->localPosition().y < dest.y : transform()->localPosition().y > kSunkY) {
             transform()->SetLocalPosition(Step(elapsed, kLegSeconds, start, dest));
             co_await eng::NextFrame();
         }
+        Sound(up, false);
         co_await eng::WaitForSecondsRealtime(kPauseSeconds);
     }
 }
 
+void PillarController::Sound(bool up, bool on) {
+    auto* sound = Tovarn::SoundManager::Active();
+    if (!sound) return;
+    if (up) sound->OnPillarUP(on);
+    else sound->OnPillarDown(on);
+}
+
 eng::Routine PillarController::LevelCompleteMoveDown() {
     float elapsed = 0;
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnPillarDown(true);
     MaskToParent();
     eng::Transform* pillar = transform();
     eng::Vec3 baseFrom = parentTrans->localPosition(), baseTo{baseFrom.x, 0, baseFrom.z};
@@ -113,4 +126,5 @@ eng::Routine PillarController::LevelCompleteMoveDown() {
         maskTrans->SetLocalPosition(Step(elapsed, kLegSeconds, maskFrom, maskTo));
         co_await eng::NextFrame();
     }
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnPillarDown(false);
 }

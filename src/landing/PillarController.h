@@ -32,6 +32,7 @@ private:
     eng::Routine MoveUp();
     eng::Routine MoveDown();
     eng::Routine RiseAndSink(bool up);
+    void Sound(bool up, bool on);  // the rising or sinking loop
     eng::Routine LevelCompleteMoveDown();
     void MaskToParent();
 

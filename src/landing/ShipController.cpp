@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "services/SoundManager.h"
 
 void ShipController::OnEnable() {
     GameController::OnLevelDetailLoadComplete += {this, &ShipController::MoveShipToDestination};
@@ -54,8 +55,10 @@ eng::Routine ShipController::Sail() {
 
 eng::Routine ShipController::ShipToDestination() {
     co_await eng::WaitForSecondsRealtime(0.3f);
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->ShipMoves(true);
     co_await Sail();
     co_await eng::WaitForSecondsRealtime(0.1f);
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->ShipMoves(false);
     isShipMoving = false;
     DestinationReach.Raise();
     transform()->SetPosition(destinationPos);
@@ -63,7 +66,9 @@ eng::Routine ShipController::ShipToDestination() {
 
 eng::Routine ShipController::ShipToPirate() {
     co_await eng::WaitForSecondsRealtime(0.5f);
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->ShipMoves(true);
     co_await Sail();
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->ShipMoves(false);
     co_await eng::WaitForSecondsRealtime(0.5f);
     transform()->SetPosition(destinationPos);
     if (pickUp_) eng::Destroy(pickUp_.get());

@@ -16,6 +16,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "services/SoundManager.h"
 
 using eng::RigidbodyConstraints2D;
 
@@ -109,6 +110,8 @@ void Pirate::OnTriggerEnter2D(eng::Collider2D* other) {
     eng::GameObject* go = other->gameObject();
     if (go->CompareTag("DeadTrigger")) inDeadZone = true;
     if (go->CompareTag("Water")) {
+        // A second water area (or a second collider) is the same splash.
+        if (auto* sound = Tovarn::SoundManager::Active(); sound && !inWater) sound->OnInWater();
         inWater = true;
         eng::Physics2D::IgnoreLayerCollision(pirateLayer, pillarbaseLayer, true);
     }
@@ -159,10 +162,12 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
     const std::string& tag = other->tag();
     if (tag == "Shark" || tag == "Octopus") {
         Freeze();
+        if (auto* sound = Tovarn::SoundManager::Active(); sound && tag == "Shark" && !isDead) sound->OnSharkBite();
         InvokePirateDead();
     } else if (tag == "Bird") {
         transform()->SetParent(other->transform(), true);
         Freeze();
+        if (auto* sound = Tovarn::SoundManager::Active(); sound && !isDead) sound->OnBirdHit();
         InvokePirateDead();
         eng::Debug::Log("Pirate Dead At Bird.");
     } else if (tag == "EnemyShip") {
@@ -262,6 +267,7 @@ eng::Routine Pirate::LateGameComplete(eng::Ref<eng::GameObject> other) {
 eng::Routine Pirate::ThrowPirateEnum() {
     co_await eng::WaitForSecondsRealtime(1);
     if (levelComplete) co_return;
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnBabyThrow();
     transform()->SetParent(nullptr, true);
     myCapCoillider->SetIsTrigger(true);
     myBoxCoillider->SetIsTrigger(true);

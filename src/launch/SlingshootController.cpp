@@ -21,6 +21,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Slider.h"
+#include "services/SoundManager.h"
 
 namespace Tovarn {
 
@@ -278,6 +279,7 @@ void SlingshootController::ThrowBaby() {
 void SlingshootController::BabyFired() {
     if (pointsComputed_ < 2) return;
     if (onBabyFire.HasSubscribers()) onBabyFire.Raise(lastPoint_, kFiredOffset, lastTime_);
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnSlingshootFire();
 }
 
 eng::Routine SlingshootController::GenerateBaby() {

@@ -6,6 +6,7 @@
 #include "platform/Resources.h"
 #include "platform/audio/AudioMixer.h"
 #include "services/DataManager.h"
+#include "services/SoundManager.h"
 
 namespace Tovarn {
 
@@ -26,6 +27,11 @@ bool VolumeSettings::ApplyMixerVolumes(int sfx, int music) {
     if (!mixer) {
         eng::Debug::Log(std::string("No mixer at ") + kMixerPath + " to set the volumes on");
         return false;
+    }
+    // The manager keeps the levels it applies at start; it must not bring back old ones.
+    if (auto* sound = SoundManager::Active()) {
+        sound->isSFX = sfx;
+        sound->isMusic = music;
     }
     bool ok = mixer->SetFloat(kSfxParameter, float(sfx));
     return mixer->SetFloat(kMusicParameter, float(music)) && ok;

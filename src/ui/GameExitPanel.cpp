@@ -3,6 +3,7 @@
 #include "platform/Input.h"
 #include "platform/RequireRefs.h"
 #include "ui/MenuScene.h"
+#include "services/SoundManager.h"
 
 namespace Tovarn {
 
@@ -23,6 +24,8 @@ void GameExitPanel::Update() {
 }
 
 void GameExitPanel::OnYesButtonClilck() { menu_scene::LoadMainMenu(); }
+
+void GameExitPanel::OnDisable() { if (auto* sound = Tovarn::SoundManager::Active()) sound->DisableAllSound(); }
 
 void GameExitPanel::OnNOButtonClick() {
     if (gameExitPanel) gameExitPanel->SetActive(false);

@@ -14,6 +14,8 @@ public:
     /// Every play scene starts with the panel hidden.
     void Awake() override;
     void Update() override;
+    /// Leaving the play scene silences its cues.
+    void OnDisable() override;
 
     void OnYesButtonClilck();
     void OnNOButtonClick();

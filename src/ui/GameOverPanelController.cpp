@@ -2,7 +2,14 @@
 
 #include "platform/SceneManager.h"
 #include "ui/MenuScene.h"
+#include "services/SoundManager.h"
 
-void GameOverPanelController::OnRestertButtonClick() { eng::SceneManager::LoadAsync("game"); }
+void GameOverPanelController::OnRestertButtonClick() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
+    eng::SceneManager::LoadAsync("game");
+}
 
-void GameOverPanelController::OnExitButtonClick() { menu_scene::LoadMainMenu(); }
+void GameOverPanelController::OnExitButtonClick() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
+    menu_scene::LoadMainMenu();
+}

@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "services/DataManager.h"
+#include "services/SoundManager.h"
 
 using Tovarn::DataManager;
 
@@ -71,11 +72,13 @@ void HUDPanelController::OnFireButtonClick() {
 }
 
 void HUDPanelController::OnCheckPointToggleClick(bool isOn) {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
     if (OnCheckPointClick.HasSubscribers()) OnCheckPointClick.Raise(isOn);
 }
 
 void HUDPanelController::OnJewelAnimationComplete() {
     GameManager::Instance()->AddJewelForCurrentLevel();
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnGemCollect();
     if (jewelAnimator) jewelAnimator->SetActive(false);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/text/ArabicShaper.h"
 #include "platform/ui/Text.h"
 #include "services/AdMobAdsController.h"
+#include "services/SoundManager.h"
 
 void ReviveAdPanel::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);
@@ -37,14 +38,19 @@ void ReviveAdPanel::OnDisable() {
 
 // What a click asks for is not shown when nothing is ready: the offer stays for another try.
 void ReviveAdPanel::OnRewardButtonClick() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
     if (AdvertisingPort* ads = AdvertisingPort::current()) ads->ShowRewardedAd(RewardType::Life);
 }
 
 void ReviveAdPanel::OnGetGemButtonClick() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
     if (AdvertisingPort* ads = AdvertisingPort::current()) ads->ShowRewardedAd(RewardType::Gems);
 }
 
-void ReviveAdPanel::OnNoThanksButtonClick() { OnRewardClose(RewardType::Gems); }
+void ReviveAdPanel::OnNoThanksButtonClick() {
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnButtonClick();
+    OnRewardClose(RewardType::Gems);
+}
 
 void ReviveAdPanel::OnRewardReceived(RewardType) {
     rewarded = true;

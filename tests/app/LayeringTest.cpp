@@ -17,7 +17,7 @@ namespace {
 // Bottom first. Folders on one rung (camera, ui) do not include each other either.
 const std::vector<std::pair<std::string, int>> kLayers = {
     {"platform", 0}, {"core/base", 1}, {"services", 2}, {"core", 3}, {"landing", 4},
-    {"launch", 5},   {"camera", 6},    {"ui", 6},       {"app", 7},
+    {"launch", 5},   {"camera", 6},    {"ui", 6},       {"scenery", 6}, {"app", 7},
 };
 
 /// The layered folder a path under src/ (or an include path) belongs to; the longest match

@@ -106,6 +106,13 @@ const BrokenScene kBroken[] = {
      "Areas/IslandArea/Animated/Island", "IcelandController.flagRenderer", "is not set"},
     {"CharacterWithoutStringEnd", "prefabs/Pirates/Pirate0.json", "Pirate", Drop("leftStringAttach"), "Ship/Slingshot",
      "Pirate.leftStringAttach", "is not set"},
+    {"SoundManagerWithoutSharkClip", "prefabs/SoundManager.json", "SoundManager", Drop("shark"), "SoundManager",
+     "SoundManager.shark", "is not set"},
+    {"BackgroundWithoutFadeImage", "scenes/game.json", "BackgroundController", Drop("fadeImage"),
+     "CameraRig/BackgroundController", "BackgroundController.fadeImage", "is not set"},
+    {"BackgroundWithTwoRanges", "scenes/game.json", "BackgroundController",
+     [](json& list, size_t i) { list[i]["bgChangeLevel"].erase(size_t(0)); list[i]["bgChangeLevel"].erase(size_t(0)); },
+     "CameraRig/BackgroundController", "BackgroundController.bgChangeLevel", "needs at least three ranges"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RequiredRefs, ::testing::ValuesIn(kBroken),

@@ -105,18 +105,19 @@ Buffer BabyDunk(double rate, int) {
     sprayLp.LowPass(rate, 7000, 0.7);
     for (size_t i = 0; i < b.size(); ++i) {
         double t = double(i) / rate;
-        b[i] += 0.8 * thump.Sine(95 * std::exp(-t * 4) + 45, rate) * AttackDecay(t, 0.004, 0.25);
+        // The thump stays under the spray: a loud click of a transient left the splash itself thin.
+        b[i] += 0.55 * thump.Sine(95 * std::exp(-t * 4) + 45, rate) * AttackDecay(t, 0.004, 0.25);
         double spray = sprayLp.Process(sprayHp.Process(rng.Bipolar()));
-        b[i] += 0.9 * spray * AttackDecay(t, 0.01, 0.55) * (1 + 0.4 * Bell(t, 0.12, 0.05));
+        b[i] += 1.1 * spray * AttackDecay(t, 0.01, 0.8) * (1 + 0.4 * Bell(t, 0.12, 0.05));
     }
     // The cartoon "bloop" of the splash itself.
-    MixInto(b, Bubble(rate, 260, 0.14, 2.2), N(0.01, rate), 0.7);
+    MixInto(b, Bubble(rate, 260, 0.14, 2.2), N(0.01, rate), 0.45);
     // Falling droplets, then bubbles coming back up.
     for (int k = 0; k < 18; ++k) {
         double at = rng.Range(0.08, 0.6);
         Buffer drop = Swept(rng, rate, 0.03, 6, [](double t) { return Decay(t, 0.03); },
                             [f = rng.Range(2500, 6000)](double) { return f; });
-        MixInto(b, drop, N(at, rate), 0.35 * (1 - at));
+        MixInto(b, drop, N(at, rate), 0.25 * (1 - at));
     }
     for (int k = 0; k < 9; ++k) {
         double at = rng.Range(0.25, 1.0), hz = rng.Range(420, 1100), dur = rng.Range(0.035, 0.07);

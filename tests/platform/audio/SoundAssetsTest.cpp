@@ -92,6 +92,41 @@ TEST_P(ShippedSounds, AreCleanMonoClipsOfTheirLength) {
 INSTANTIATE_TEST_SUITE_P(All, ShippedSounds, ::testing::ValuesIn(kSounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Loudness as a player hears it: the RMS over the part of a clip that sounds (50 ms windows
+// within 40 dB of its peak). A cue far quieter than the rest is lost under the music; one far
+// louder startles. Every shipped clip sits within 8 dB of the median of all of them.
+double ActiveRmsDb(const std::vector<int16_t>& d, int rate) {
+    int peak = 0;
+    for (int16_t x : d) peak = std::max(peak, std::abs(int(x)));
+    size_t win = size_t(rate / 20);
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = 0; i + win <= d.size(); i += win) {
+        double r = Rms(d, i, win);
+        if (r > peak / 100.0) sum += r * r, ++n;
+    }
+    return n ? 20 * std::log10(std::sqrt(sum / double(n)) / 32768) : -120;
+}
+
+TEST(ShippedSoundLoudness, EveryClipSitsNearTheOthers) {
+    Harness h;
+    std::vector<std::pair<std::string, double>> levels;
+    for (const ShippedSound& s : kSounds) {
+        auto clip = Resources::Load<AudioClip>(std::string("sounds/") + s.name + ".wav");
+        ASSERT_TRUE(clip) << s.name;
+        levels.emplace_back(s.name, ActiveRmsDb(clip->data(), s.rate));
+    }
+    std::vector<double> sorted;
+    for (auto& [name, db] : levels) sorted.push_back(db);
+    std::sort(sorted.begin(), sorted.end());
+    double median = sorted[sorted.size() / 2];
+    for (auto& [name, db] : levels) {
+        EXPECT_NEAR(db, median, 8.0) << name << " at " << db << " dBFS against a median of " << median;
+        EXPECT_GT(db, -26.0) << name << " is thin";
+        EXPECT_LT(db, -10.0) << name << " leaves no headroom under its peak";
+    }
+}
+
 TEST(ShippedMixer, ExposesTheMusicAndEffectLevelsAtTheirDesignedZero) {
     Harness h;
     auto mixer = Resources::Load<AudioMixer>("sounds/Main.mixer.json");
