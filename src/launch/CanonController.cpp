@@ -24,6 +24,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "services/SoundManager.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Slider.h"
 
@@ -272,6 +273,7 @@ void CanonController::FirePirate() {
     float f = forceSlider->value();
     eng::GameObject* copy = eng::Instantiate(piratePrefab.get(), pirateSpawnTrans->position(), 0, nullptr);
     myAnimator->SetTrigger(ANIM_FIRE);
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnCanonFire();
     Pirate* pirate = copy->GetComponent<Pirate>();
     // Enabled as the slingshot enables its character, so it lands and dies by the same rules.
     pirate->MyPrivateEnable();
