@@ -11,6 +11,10 @@
 #include "core/EventManager.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
+#include "hazards/BirdController.h"
+#include "hazards/OctopusController.h"
+#include "hazards/Shark.h"
+#include "hazards/SharkController.h"
 #include "landing/EnemyShipController.h"
 #include "landing/IcelandController.h"
 #include "landing/LandingController.h"
@@ -70,6 +74,16 @@ void RegisterGameTypes() {
     RegisterComponent<IcelandUp>("IcelandUp").Method("InvokeIcelandUpEvent", &IcelandUp::InvokeIcelandUpEvent);
     RegisterComponent<IcelandDown>("IcelandDown").Method("InvokeIcelandDownEvent", &IcelandDown::InvokeIcelandDownEvent);
     RegisterComponent<PillarController>("PillarController").Base<LandingController>();
+    RegisterComponent<SharkController>("SharkController");
+    RegisterComponent<Shark>("Shark");
+    RegisterComponent<JumpShark>("JumpShark").Base<Shark>().Method("DestroyShark", &JumpShark::DestroyShark);
+    RegisterComponent<JumpSharkEvents>("JumpSharkEvents").Method("DestroyShark", &JumpSharkEvents::DestroyShark);
+    RegisterComponent<OctopusController>("OctopusController");
+    RegisterComponent<Octopus>("Octopus");
+    RegisterComponent<OctopusHand>("OctopusHand");
+    RegisterComponent<BirdController>("BirdController");
+    RegisterComponent<Bird>("Bird");
+    RegisterComponent<AttackBird>("AttackBird").Base<Bird>();
     RegisterComponent<HUDPanelController>("HUDPanelController")
         .Method("OnFireButtonClick", &HUDPanelController::OnFireButtonClick)
         .Method("OnCheckPointToggleClick", &HUDPanelController::OnCheckPointToggleClick)

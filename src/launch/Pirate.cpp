@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/HUDPanelControllerEvents.h"
+#include "core/SharkBody.h"
 #include "landing/LandingController.h"
 #include "launch/SlingshootController.h"
 #include "platform/ProjectSettings.h"
@@ -154,7 +155,13 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
         return;
     }
     const std::string& tag = other->tag();
-    if (tag == "Shark" || tag == "Octopus") {
+    if (tag == "Shark") {
+        Freeze();
+        // Only the striking shark sinks with its catch; a jump shark's loop carries it anyway.
+        auto* shark = other->GetComponent<SharkBody>();
+        if (shark && shark->type == SharkType::Shark) shark->MarkPirateDetected();
+        InvokePirateDead();
+    } else if (tag == "Octopus") {
         Freeze();
         InvokePirateDead();
     } else if (tag == "Bird") {
