@@ -82,32 +82,58 @@ float Bird::legSecondsLeft() const {
     return float(std::max(0.0, legEndsAt_ - eng::Time::realtimeSinceStartup()));
 }
 
+bool Bird::NextLeg(float x, MovementStage stage, float& next) const {
+    const bool atLeft = x == leftSideXPos;
+    const float exitX = atLeft ? rightSideXPos + 4 * birdWidth : leftSideXPos - 4 * birdWidth;
+    switch (currentType) {
+        case MovementType::InOut: return false;
+        case MovementType::InRoamOut:
+            if (stage != MovementStage::One) return false;
+            next = exitX;
+            return true;
+        case MovementType::InRoamRoamOut:
+            if (stage == MovementStage::One) next = atLeft ? rightSideXPos : leftSideXPos;
+            else if (stage == MovementStage::Two) next = exitX;
+            else return false;
+            return true;
+    }
+    return false;
+}
+
 void Bird::OnMoveComplete(eng::Vec3 destPos) {
     transform()->SetLocalPosition(destPos);
     SetBird(destPos.x);
-    const bool atLeft = destPos.x == leftSideXPos;
-    const float exitX = atLeft ? rightSideXPos + 4 * birdWidth : leftSideXPos - 4 * birdWidth;
     float next = 0;
-    switch (currentType) {
-        case MovementType::InOut: TurnComplete(); return;
-        case MovementType::InRoamOut:
-            if (currentStage != MovementStage::One) return TurnComplete();
-            next = exitX;
-            currentStage = MovementStage::Two;
-            break;
-        case MovementType::InRoamRoamOut:
-            if (currentStage == MovementStage::One) {
-                next = atLeft ? rightSideXPos : leftSideXPos;
-                currentStage = MovementStage::Two;
-            } else if (currentStage == MovementStage::Two) {
-                next = exitX;
-                currentStage = MovementStage::Three;
-            } else {
-                return TurnComplete();
-            }
-            break;
-    }
+    if (!NextLeg(destPos.x, currentStage, next)) return TurnComplete();
+    currentStage = MovementStage(int(currentStage) + 1);
     Move({next, destPos.y, destPos.z}, levelDetails ? levelDetails->birdFlyTime : 5);
+}
+
+bool Bird::PredictLocal(float realSeconds, eng::Vec3& out) const {
+    const float legTime = levelDetails ? levelDetails->birdFlyTime : 5;
+    float left = legSecondsLeft();
+    eng::Vec3 at = transform()->localPosition();
+    if (realSeconds <= left) {
+        float f = left > 0 ? realSeconds / left : 1;
+        out = at + (legTarget_ - at) * f;
+        return true;
+    }
+    // Later legs start at the fly height above the turning point and dive to the same height.
+    float x = legTarget_.x, t = realSeconds - left;
+    MovementStage stage = currentStage;
+    for (int leg = 0; leg < 3; ++leg) {
+        float next = 0;
+        if (!NextLeg(x, stage, next)) return false;
+        if (t <= legTime) {
+            float f = t / legTime;
+            out = {x + (next - x) * f, flyHeight + (legTarget_.y - flyHeight) * f, legTarget_.z};
+            return true;
+        }
+        t -= legTime;
+        x = next;
+        stage = MovementStage(int(stage) + 1);
+    }
+    return false;
 }
 
 void Bird::TurnComplete() {

@@ -45,8 +45,13 @@ public:
     /// Local x where the leg in flight ends, and real-time seconds it has left.
     float legTargetX() const { return legTarget_.x; }
     float legSecondsLeft() const;
+    /// Where the bird will be (local to the controller) `realSeconds` from now, following its
+    /// pattern; false when it will have finished by then.
+    bool PredictLocal(float realSeconds, eng::Vec3& out) const;
 
 private:
+    /// Where the leg after the one ending at `x` ends, or false when the pattern finishes there.
+    bool NextLeg(float x, MovementStage stage, float& next) const;
     eng::Vec3 legTarget_{};
     double legEndsAt_ = 0;
     int tween_ = 0;

@@ -101,6 +101,28 @@ float Octopus::pauseLeft() const {
     return float(std::max(0.0, pauseEndsAt_ - eng::Time::realtimeSinceStartup()));
 }
 
+float Octopus::HandHeightWithin(float realSeconds) const {
+    // Folded, and the next raise comes after the window: they stay as they are.
+    if (!stroking_ && pauseLeft() > realSeconds) return HandHeight();
+    return std::max(HandHeight(), maxHeight);
+}
+
+float Octopus::PredictX(float realSeconds) const {
+    float x = transform()->position().x;
+    if (!isMoving || speed <= 0) return x;
+    float lo = minPosition.x, hi = maxPosition.x, v = 2 * speed;
+    bool left = moveleft;
+    for (int i = 0; i < 8 && realSeconds > 0; ++i) {
+        float end = left ? lo : hi;
+        float legTime = std::fabs(end - x) / v;
+        if (realSeconds <= legTime) return x + (left ? -v : v) * realSeconds;
+        realSeconds -= legTime + 0.1f;  // the pause at each end
+        x = end;
+        left = !left;
+    }
+    return x;
+}
+
 eng::Routine Octopus::MoveUp() {
     float current = 0;
     const float camH = Util::CamHight();

@@ -75,6 +75,10 @@ public:
     bool handsMoving() const { return stroking_; }
     /// Real-time seconds left of the pause before the next raise (0 while stroking or resting).
     float pauseLeft() const;
+    /// Tallest the arms may stand within the next `realSeconds`.
+    float HandHeightWithin(float realSeconds) const;
+    /// Where the patrol will have taken the octopus (world x) `realSeconds` from now.
+    float PredictX(float realSeconds) const;
 
 private:
     eng::Routine MoveUp();

@@ -1,5 +1,7 @@
 #include "hazards/Shark.h"
 
+#include <cmath>
+
 #include "core/GameController.h"
 #include "hazards/SharkController.h"
 #include "platform/World.h"
@@ -45,6 +47,13 @@ void JumpShark::OnCollisionEnter2D(const eng::Collision2D& c) {
 void JumpShark::OnLevelComplete() {
     if (myAnimator) myAnimator->SetTrigger(ANIM_DESTROY);
     else DestroyShark();  // nothing would ever play the clip that ends it
+}
+
+bool JumpShark::LeapingIn(float gameSeconds) const {
+    if (!myAnimator) return false;
+    eng::AnimatorStateInfo info = myAnimator->GetCurrentAnimatorStateInfo();
+    float t = std::fmod(info.normalizedTime * info.length + gameSeconds * info.speed, kLoopSeconds);
+    return t >= kLeapFrom && t <= kLeapTo;
 }
 
 void JumpShark::DestroyShark() {

@@ -27,6 +27,8 @@ protected:
 class JumpShark : public Shark {
 public:
     static constexpr const char* ANIM_DESTROY = "Destroy";
+    /// The jump clip's loop and the part of it spent out of the water (anims/JumpShark/Jump).
+    static constexpr float kLoopSeconds = 4.7f, kLeapFrom = 2.2f, kLeapTo = 3.8f;
     eng::Animator* myAnimator = nullptr;
 
     JumpShark() { type = SharkType::JumpShark; }
@@ -35,6 +37,8 @@ public:
     void OnDisable() override;
     void OnCollisionEnter2D(const eng::Collision2D& c) override;
     void OnLevelComplete();
+    /// True when, `gameSeconds` from now, the shark will be out of the water.
+    bool LeapingIn(float gameSeconds) const;
     /// Removes the whole jump shark; the end of its "Destroy" clip calls it.
     void DestroyShark();
 };
