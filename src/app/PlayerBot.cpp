@@ -597,6 +597,7 @@ void PlayerBot::Update() {
                     return;
                 }
             }
+            if (hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) return;
             if (!PlanThrow(kDragFrames + kLeadFrames, false)) return;
             if (!HazardsClear()) return;
             eng::Input::PointerDown(ToScreen(plan_.press));
@@ -685,10 +686,12 @@ void PlayerBot::Update() {
 namespace {
 // How close a flight may pass each hazard, beyond the hazard's own size.
 constexpr float kBirdClearance = 1.4f;
-constexpr float kOctopusHalfWidth = 1.9f, kOctopusClearance = 0.7f;
+constexpr float kOctopusHalfWidth = 1.9f, kOctopusClearance = 0.4f;
 constexpr float kJumpSharkReach = 2.8f, kJumpSharkTop = 2.8f;
 // Holding back longer than this, the bot throws anyway, as a player would in the end.
 constexpr double kMaxHazardWait = 40;
+// A held throw is planned again this often: planning is a search, too dear for every frame.
+constexpr int kHazardRecheckFrames = 8;
 }  // namespace
 
 Vec3 PlayerBot::FlightPoint(float t) const {
@@ -712,6 +715,10 @@ bool PlayerBot::HazardsClear() {
         hazardWaitSince_ = -1;
         return true;
     }
+    auto Hold = [this] {
+        hazardHoldFrames_ = kHazardRecheckFrames;
+        return false;
+    };
     float dt = std::max(eng::Time::deltaTime(), 1e-4f);
     float scale = std::max(eng::Time::timeScale(), 0.01f);
     float now = eng::Time::time();
@@ -729,7 +736,7 @@ bool PlayerBot::HazardsClear() {
         for (float t = T; t < T + 3; t += 0.02f) {
             Vec3 p = FlightPoint(t);
             if (p.y >= -1) continue;
-            if (p.x >= minX && p.x <= maxX) return false;
+            if (p.x >= minX && p.x <= maxX) return Hold();
             break;
         }
     }
@@ -752,14 +759,14 @@ bool PlayerBot::HazardsClear() {
             eng::Transform* parent = b->transform()->parent();
             if (!parent || !b->PredictLocal(real, local)) continue;
             Vec3 w = parent->TransformPoint(local);
-            if ((Vec3(w.x, w.y, 0) - p).magnitude() < kBirdClearance + b->birdWidth) return false;
+            if ((Vec3(w.x, w.y, 0) - p).magnitude() < kBirdClearance + b->birdWidth) return Hold();
         }
-        if (octopus && std::fabs(p.x - octopus->PredictX(real)) < kOctopusHalfWidth && p.y < armTop) return false;
+        if (octopus && std::fabs(p.x - octopus->PredictX(real)) < kOctopusHalfWidth && p.y < armTop) return Hold();
         for (JumpShark* j : jumpers) {
             eng::Transform* root = j->transform()->parent();
             if (root && std::fabs(p.x - root->position().x) < kJumpSharkReach && p.y < kJumpSharkTop &&
                 j->LeapingIn(game))
-                return false;
+                return Hold();
         }
     }
     hazardWaitSince_ = -1;

@@ -159,4 +159,5 @@ private:
     /// Where the planned flight is `t` physics seconds after the release.
     eng::Vec3 FlightPoint(float t) const;
     double hazardWaitSince_ = -1;  // real time the bot began holding back for a hazard
+    int hazardHoldFrames_ = 0;     // frames before the held throw is planned and checked again
 };

@@ -102,8 +102,10 @@ float Octopus::pauseLeft() const {
 }
 
 float Octopus::HandHeightWithin(float realSeconds) const {
-    // Folded, and the next raise comes after the window: they stay as they are.
+    // Folded, and the next raise comes after the window: they stay as they are. Resting after
+    // a stroke (no pause counting yet), the next raise is at least the shortest pause away.
     if (!stroking_ && pauseLeft() > realSeconds) return HandHeight();
+    if (!stroking_ && pauseEndsAt_ == 0 && realSeconds < kShortestPause) return HandHeight();
     return std::max(HandHeight(), maxHeight);
 }
 
@@ -178,7 +180,7 @@ void Octopus::MoveComplete() {
 
 eng::Routine Octopus::ControlMovement() {
     for (;;) {
-        int pause = eng::Random::Current().Range(3, 5);
+        int pause = eng::Random::Current().Range(int(kShortestPause), int(kShortestPause) + 2);
         pauseEndsAt_ = eng::Time::realtimeSinceStartup() + pause;
         co_await eng::WaitForSecondsRealtime(float(pause));
         pauseEndsAt_ = 0;

@@ -39,6 +39,8 @@ public:
     static constexpr float kStrokeSeconds = 5;
     static constexpr float kRiseSeconds = 1, kSinkSeconds = 0.5f;
     static constexpr float kPatrolMargin = 2;
+    /// The arms rest 3 or 4 whole seconds between strokes.
+    static constexpr float kShortestPause = 3;
 
     /// Blend over a stroke, normalized time to factor; it must reach 1 at 1.
     eng::AnimationCurve handAnimateCurve = eng::AnimationCurve::EaseInOut(0, 0, 1, 1);
