@@ -66,7 +66,12 @@ eng::Routine SharkController::CatchTimer() {
         waitTime_ += eng::Time::deltaTime();
         if (waitTime_ >= time - animTime) {
             risen_ = true;
-            if (myAnimator) myAnimator->SetTrigger(ANIM_MOVEIN);
+            // A "Default" left pending by a cancelled strike would drop this rise at once.
+            if (myAnimator) {
+                myAnimator->ResetTrigger(ANIM_DEFAULT);
+                myAnimator->ResetTrigger(ANIM_MOVEOUT);
+                myAnimator->SetTrigger(ANIM_MOVEIN);
+            }
             co_return;
         }
         co_await eng::NextFrame();
@@ -85,7 +90,10 @@ void SharkController::MoveDown(bool forced) {
     isSharkUp = false;
     risen_ = false;
     eng::Debug::Log(eng::Format("Shark  ::::  SHARK UP FF{0}", isSharkUp));
-    if (myAnimator) myAnimator->SetTrigger(forced ? ANIM_DEFAULT : ANIM_MOVEOUT);
+    if (myAnimator) {
+        myAnimator->ResetTrigger(ANIM_MOVEIN);
+        myAnimator->SetTrigger(forced ? ANIM_DEFAULT : ANIM_MOVEOUT);
+    }
 }
 
 void SharkController::PirateInit(eng::GameObject*) { isPirateDead = false; }

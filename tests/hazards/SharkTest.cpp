@@ -126,8 +126,13 @@ TEST_F(SharkTest, ADeathElsewhereCancelsTheRiseAndTheNextThrowAfterItArmsNothing
     s->CatchThePirate({35, -0.95f, 0}, Tovarn::SlingshootController::kFiredOffset, 2);
     EXPECT_EQ(s->strikesArmed(), 1);
     EXPECT_FALSE(s->isPirateDead);
-    s->CatchThePirate({35, -0.95f, 0}, Tovarn::SlingshootController::kFiredOffset, 2);
+    s->CatchThePirate({35, -0.95f, 0}, Tovarn::SlingshootController::kFiredOffset, 0.5f);
     EXPECT_EQ(s->strikesArmed(), 2);
+    // The cancelled strike left nothing behind: this one rises and stays up.
+    h->Step(40);
+    EXPECT_GT(body()->transform()->position().y, -0.5f) << "the body is up";
+    h->Step(30);
+    EXPECT_GT(body()->transform()->position().y, -0.5f) << "and stays up until a death";
 }
 
 TEST_F(SharkTest, AJumpSharkCarriesACharacterUnderHiddenByTheWater) {
