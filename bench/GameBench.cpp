@@ -93,13 +93,22 @@ BENCHMARK(BM_AutoplayLevelsOneToSix)->Unit(benchmark::kMillisecond)->Iterations(
 
 // A frame while the player pulls on a level with a hazard at work: the shipped levels 5
 // (striking shark), 6 (jump shark), 11 (octopus), 14 (birds) and 16 (attack birds).
+// Argument 0: level 1 with every hazard turned on before the ship arrives (the busiest play).
 void BM_PlayFrameWhilePullingPastAHazard(benchmark::State& state) {
     GamePlay play;
-    const int level = int(state.range(0));
-    GameManager::Instance()->JumperLevel = level - 1;
-    SceneManager::LoadAsync("game");
-    play.Frame();
-    play.Frame();
+    const int level = state.range(0) > 0 ? int(state.range(0)) : 1;
+    if (state.range(0) > 0) {
+        GameManager::Instance()->JumperLevel = level - 1;
+        SceneManager::LoadAsync("game");
+        play.Frame();
+        play.Frame();
+    } else {
+        Level& l = *GameController::Instance()->levelDetail;
+        l.allowShark = l.allowJumpShark = l.allowOctopus = l.allowBird = true;
+        l.jumpSharkCount = 2;
+        l.birdCount = 2;
+        l.birdSpawnTime = 1;
+    }
     Tovarn::SlingshootController* s = nullptr;
     for (int i = 0; i < 60 * 30; ++i) {
         s = play.sling();
@@ -135,5 +144,5 @@ void BM_PlayFrameWhilePullingPastAHazard(benchmark::State& state) {
     Input::Reset();
 }
 BENCHMARK(BM_PlayFrameWhilePullingPastAHazard)
-    ->Arg(5)->Arg(6)->Arg(11)->Arg(14)->Arg(16)
+    ->Arg(0)->Arg(5)->Arg(6)->Arg(11)->Arg(14)->Arg(16)
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
