@@ -1,5 +1,5 @@
 #pragma once
-// The shipped play scene with level records a test sets, played headless, and the helpers the
+// The shipped play scene with level records a test sets, played headless, and what the
 // hazard tests share: waiting for the level to be ready and setting a character loose.
 #include <gtest/gtest.h>
 
