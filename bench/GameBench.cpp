@@ -145,3 +145,59 @@ void BM_AutoplayLevelsOneToTwelve(benchmark::State& state) {
 BENCHMARK(BM_AutoplayLevelsOneToTwelve)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// A frame while the player pulls on a level with a hazard at work: the shipped levels 5
+// (striking shark), 6 (jump shark), 11 (octopus), 14 (birds) and 16 (attack birds).
+// Argument 0: level 1 with every hazard turned on before the ship arrives (the busiest play).
+void BM_PlayFrameWhilePullingPastAHazard(benchmark::State& state) {
+    GamePlay play;
+    const int level = state.range(0) > 0 ? int(state.range(0)) : 1;
+    if (state.range(0) > 0) {
+        GameManager::Instance()->JumperLevel = level - 1;
+        SceneManager::LoadAsync("game");
+        play.Frame();
+        play.Frame();
+    } else {
+        Level& l = *GameController::Instance()->levelDetail;
+        l.allowShark = l.allowJumpShark = l.allowOctopus = l.allowBird = true;
+        l.jumpSharkCount = 2;
+        l.birdCount = 2;
+        l.birdSpawnTime = 1;
+    }
+    Tovarn::SlingshootController* s = nullptr;
+    for (int i = 0; i < 60 * 30; ++i) {
+        s = play.sling();
+        if (s && GameManager::Instance()->isGameRunning && s->baby && s->slingshotState == SlingshotState::Idle &&
+            !s->shipController->isShipMoving)
+            break;
+        play.Frame();
+    }
+    if (!s || GameManager::Instance()->currentLevel != level) {
+        state.SkipWithError("the level did not come up");
+        return;
+    }
+    for (int i = 0; i < 240; ++i) play.Frame();  // the framing ends; the octopus rises, birds come out
+    Vec3 m = s->slingshotMiddle();
+    Input::PointerDown(play.Screen(s->baby->transform()->position()));
+    play.Frame();
+    int frame = 0;
+    auto wobble = [&] {
+        float a = float(frame++ % 120) / 120.f * 6.283f;
+        Input::PointerMove(play.Screen(m + Vec3(-1.2f + 0.3f * std::cos(a), -0.9f + 0.3f * std::sin(a), 0)));
+    };
+    for (int i = 0; i < 120; ++i) {
+        wobble();
+        play.Frame();
+    }
+    size_t before = bench::AllocationsNow();
+    for (auto _ : state) {
+        wobble();
+        play.Frame();
+    }
+    state.counters["allocs/frame"] = double(bench::AllocationsNow() - before) / double(state.iterations());
+    state.counters["pulling"] = s->slingshotState == SlingshotState::UserPulling ? 1 : 0;
+    Input::Reset();
+}
+BENCHMARK(BM_PlayFrameWhilePullingPastAHazard)
+    ->Arg(0)->Arg(5)->Arg(6)->Arg(11)->Arg(14)->Arg(16)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

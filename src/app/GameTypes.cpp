@@ -12,6 +12,10 @@
 #include "core/GameController.h"
 #include "core/GameManager.h"
 #include "landing/CarpetController.h"
+#include "hazards/BirdController.h"
+#include "hazards/OctopusController.h"
+#include "hazards/Shark.h"
+#include "hazards/SharkController.h"
 #include "landing/EnemyShipController.h"
 #include "landing/IcelandController.h"
 #include "landing/LandingController.h"
@@ -104,6 +108,16 @@ void RegisterGameTypes() {
     RegisterComponent<PotController>("PotController")
         .Base<LandingController>()
         .Method("OnAnimationComplete", &PotController::OnAnimationComplete);
+    RegisterComponent<SharkController>("SharkController");
+    RegisterComponent<Shark>("Shark");
+    RegisterComponent<JumpShark>("JumpShark").Base<Shark>().Method("DestroyShark", &JumpShark::DestroyShark);
+    RegisterComponent<JumpSharkEvents>("JumpSharkEvents").Method("DestroyShark", &JumpSharkEvents::DestroyShark);
+    RegisterComponent<OctopusController>("OctopusController");
+    RegisterComponent<Octopus>("Octopus");
+    RegisterComponent<OctopusHand>("OctopusHand");
+    RegisterComponent<BirdController>("BirdController");
+    RegisterComponent<Bird>("Bird");
+    RegisterComponent<AttackBird>("AttackBird").Base<Bird>();
     RegisterComponent<HUDPanelController>("HUDPanelController")
         .Method("OnFireButtonClick", &HUDPanelController::OnFireButtonClick)
         .Method("OnCheckPointToggleClick", &HUDPanelController::OnCheckPointToggleClick)

@@ -6,6 +6,10 @@
 #include "core/GameController.h"
 #include "core/GameManager.h"
 #include "landing/EnemyShipController.h"
+#include "hazards/BirdController.h"
+#include "hazards/OctopusController.h"
+#include "hazards/Shark.h"
+#include "hazards/SharkController.h"
 #include "landing/LandingController.h"
 #include "landing/PotController.h"
 #include "landing/ShipController.h"
@@ -1120,7 +1124,9 @@ void PlayerBot::Update() {
                     return;
                 }
             }
+            if (hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) return;
             if (!PlanThrow(kDragFrames + kLeadFrames, false)) return;
+            if (!HazardsClear()) return;
             eng::Input::PointerDown(ToScreen(plan_.press));
             dragFrom_ = plan_.press;
             dragFrames_ = kDragFrames;
@@ -1200,4 +1206,96 @@ void PlayerBot::Update() {
             if (++frame_ > 3 && sling_->slingshotState != SlingshotState::UserPulling) phase_ = Phase::Waiting;
             break;
     }
+}
+
+// --- Hazards ---------------------------------------------------------------------------------
+
+namespace {
+// How close a flight may pass each hazard, beyond the hazard's own size.
+constexpr float kBirdClearance = 1.4f;
+constexpr float kOctopusHalfWidth = 1.9f, kOctopusClearance = 0.4f;
+constexpr float kJumpSharkReach = 2.8f, kJumpSharkTop = 2.8f;
+// Holding back longer than this, the bot throws anyway, as a player would in the end.
+constexpr double kMaxHazardWait = 40;
+// A held throw is planned again this often: planning is a search, too dear for every frame.
+constexpr int kHazardRecheckFrames = 8;
+}  // namespace
+
+Vec3 PlayerBot::FlightPoint(float t) const {
+    Vec3 start = plan_.press;
+    float g = eng::Physics2D::gravity().magnitude();
+    float T = std::max(plan_.flight, 0.05f);
+    float vx = (plan_.target.x - start.x) / T;
+    float vy = (plan_.target.y - start.y + 0.5f * g * T * T) / T;
+    return {start.x + vx * t, start.y + vy * t - 0.5f * g * t * t, 0};
+}
+
+bool PlayerBot::HazardsClear() {
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->levelDetail || aimingToMiss_) return true;
+    const Level& level = *gc->levelDetail;
+    if (!(level.allowShark || level.allowJumpShark || level.allowOctopus || level.allowBird || level.allowAttackBird))
+        return true;
+    double realNow = eng::Time::realtimeSinceStartup();
+    if (hazardWaitSince_ < 0) hazardWaitSince_ = realNow;
+    if (realNow - hazardWaitSince_ > kMaxHazardWait) {
+        hazardWaitSince_ = -1;
+        return true;
+    }
+    auto Hold = [this] {
+        hazardHoldFrames_ = kHazardRecheckFrames;
+        return false;
+    };
+    float dt = std::max(eng::Time::deltaTime(), 1e-4f);
+    float scale = std::max(eng::Time::timeScale(), 0.01f);
+    float now = eng::Time::time();
+    // Game seconds from now to the release, then the flight on top.
+    float release = plan_.releaseAt >= 0 ? plan_.releaseAt - now : float(kDragFrames + kLeadFrames + 4) * dt;
+    release += ReleaseLatency();
+    float T = plan_.flight;
+    float windowReal = (release + GameSeconds(T)) / scale;
+
+    // The striking shark rises where the preview meets the sea, if that lies in its range.
+    if (level.allowShark) {
+        float minX = level.shipPos.x + SharkController::kShipMargin;
+        float maxX = level.landingPos.x - SharkController::kLandingMargin -
+                     (level.allowIcelandMove ? SharkController::kMovingLandingMargin : 0);
+        for (float t = T; t < T + 3; t += 0.02f) {
+            Vec3 p = FlightPoint(t);
+            if (p.y >= -1) continue;
+            if (p.x >= minX && p.x <= maxX) return Hold();
+            break;
+        }
+    }
+    std::vector<Bird*> birds;
+    if (level.allowBird || level.allowAttackBird) birds = gameObject()->world().FindObjectsOfType<Bird>();
+    Octopus* octopus = level.allowOctopus ? gameObject()->world().FindObjectOfType<Octopus>() : nullptr;
+    std::vector<JumpShark*> jumpers;
+    if (level.allowJumpShark) jumpers = gameObject()->world().FindObjectsOfType<JumpShark>();
+    float armTop = 0, octopusBase = 0;
+    if (octopus) {
+        octopusBase = octopus->transform()->position().y;
+        armTop = octopusBase + 0.9f + octopus->HandHeightWithin(windowReal) + kOctopusClearance;
+    }
+    for (float t = 0; t <= T; t += 0.04f) {
+        Vec3 p = FlightPoint(t);
+        float game = release + GameSeconds(t);
+        float real = game / scale;
+        for (Bird* b : birds) {
+            Vec3 local;
+            eng::Transform* parent = b->transform()->parent();
+            if (!parent || !b->PredictLocal(real, local)) continue;
+            Vec3 w = parent->TransformPoint(local);
+            if ((Vec3(w.x, w.y, 0) - p).magnitude() < kBirdClearance + b->birdWidth) return Hold();
+        }
+        if (octopus && std::fabs(p.x - octopus->PredictX(real)) < kOctopusHalfWidth && p.y < armTop) return Hold();
+        for (JumpShark* j : jumpers) {
+            eng::Transform* root = j->transform()->parent();
+            if (root && std::fabs(p.x - root->position().x) < kJumpSharkReach && p.y < kJumpSharkTop &&
+                j->LeapingIn(game))
+                return Hold();
+        }
+    }
+    hazardWaitSince_ = -1;
+    return true;
 }

@@ -232,4 +232,12 @@ private:
     eng::Vec3 swipeAt_{};
     int menuFrames_ = 0;
     eng::Vec2 menuPress_{};
+
+    // --- Hazards: the throw planned waits until its flight keeps clear of every one ---
+    /// True when the planned flight, let go now or at its planned moment, meets no hazard.
+    bool HazardsClear();
+    /// Where the planned flight is `t` physics seconds after the release.
+    eng::Vec3 FlightPoint(float t) const;
+    double hazardWaitSince_ = -1;  // real time the bot began holding back for a hazard
+    int hazardHoldFrames_ = 0;     // frames before the held throw is planned and checked again
 };

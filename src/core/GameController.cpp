@@ -130,17 +130,27 @@ void GameController::RepositionIceland() {
 void GameController::GenerateControllers() {
     hazardsCreated_ = 0;
     const Level& l = *levelDetail;
-    auto place = [&](const eng::Ref<eng::GameObject>& tmpl, eng::Vec3 at, eng::Transform* parent) {
-        if (eng::Instantiate(tmpl, at, 0, parent)) ++hazardsCreated_;  // a missing one names its field
+    // A record asking for a hazard the scene has no template for would play without it.
+    auto place = [&](const eng::Ref<eng::GameObject>& tmpl, const char* flag, const char* field, eng::Vec3 at,
+                     eng::Transform* parent) {
+        if (!tmpl) {
+            gameObject()->world().Fatal(eng::Format(
+                "Levels/Level{0}.json: field '{1}': needs GameController's '{2}' template, which the scene \"{3}\" does "
+                "not set",
+                GameManager::Instance()->currentLevel, flag, field, gameObject()->world().scenes().activeSceneName()));
+            return;
+        }
+        if (eng::Instantiate(tmpl, at, 0, parent)) ++hazardsCreated_;
     };
     eng::Camera* cam = eng::Camera::main();
     eng::Transform* camT = cam ? cam->transform() : nullptr;
-    if (l.allowBird || l.allowAttackBird) place(birdController, {0, 0, 0}, camT);
-    if (l.allowShark) place(sharkController, {0, -10, 0}, transform());
-    if (l.allowOctopus) place(octopusController, {0, 0, 0}, camT);
+    if (l.allowBird || l.allowAttackBird)
+        place(birdController, l.allowBird ? "allowBird" : "allowAttackBird", "birdController", {0, 0, 0}, camT);
+    if (l.allowShark) place(sharkController, "allowShark", "sharkController", {0, -10, 0}, transform());
+    if (l.allowOctopus) place(octopusController, "allowOctopus", "octopusController", {0, 0, 0}, camT);
     if (l.allowJumpShark) {
-        place(jumpShark, {l.landingPos.x - 5.5f, 0, 0}, transform());
-        if (l.jumpSharkCount > 1) place(jumpShark, {l.shipPos.x + 6.5f, 0, 0}, transform());
+        place(jumpShark, "allowJumpShark", "jumpShark", {l.landingPos.x - 5.5f, 0, 0}, transform());
+        if (l.jumpSharkCount > 1) place(jumpShark, "allowJumpShark", "jumpShark", {l.shipPos.x + 6.5f, 0, 0}, transform());
     }
 }
 

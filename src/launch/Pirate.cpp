@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/HUDPanelControllerEvents.h"
+#include "core/SharkBody.h"
 #include "landing/CarpetController.h"
 #include "landing/LandingController.h"
 #include "landing/PotController.h"
@@ -160,9 +161,15 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
         return;
     }
     const std::string& tag = other->tag();
-    if (tag == "Shark" || tag == "Octopus") {
+    if (tag == "Shark") {
         Freeze();
-        if (auto* sound = Tovarn::SoundManager::Active(); sound && tag == "Shark" && !isDead) sound->OnSharkBite();
+        // Only the striking shark sinks with its catch; a jump shark's loop carries it anyway.
+        auto* shark = other->GetComponent<SharkBody>();
+        if (shark && shark->type == SharkType::Shark) shark->MarkPirateDetected();
+        if (auto* sound = Tovarn::SoundManager::Active(); sound && !isDead) sound->OnSharkBite();
+        InvokePirateDead();
+    } else if (tag == "Octopus") {
+        Freeze();
         InvokePirateDead();
     } else if (tag == "Bird") {
         transform()->SetParent(other->transform(), true);

@@ -17,7 +17,7 @@ namespace {
 // Bottom first. Folders on one rung (camera, ui) do not include each other either.
 const std::vector<std::pair<std::string, int>> kLayers = {
     {"platform", 0}, {"core/base", 1}, {"services", 2}, {"core", 3}, {"landing", 4},
-    {"launch", 5},   {"camera", 6},    {"ui", 6},       {"scenery", 6}, {"app", 7},
+    {"launch", 5},   {"camera", 6},    {"ui", 6},       {"scenery", 6}, {"hazards", 6}, {"app", 7},
 };
 
 /// The layered folder a path under src/ (or an include path) belongs to; the longest match
@@ -104,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayeringRule,
                                            RuleCase{"camera/CameraController.cpp", "ui/HUDPanelController.h", false},
                                            RuleCase{"platform/World.cpp", "core/base/Singleton.h", false},
                                            RuleCase{"app/App.cpp", "ui/SaveNotice.h", true},
-                                           RuleCase{"hazards/Shark.cpp", "core/Level.h", false}));
+                                           RuleCase{"hazards/Shark.cpp", "core/Level.h", true},
+                                           RuleCase{"hazards/SharkController.cpp", "launch/Pirate.h", true},
+                                           RuleCase{"launch/Pirate.cpp", "hazards/Shark.h", false},
+                                           RuleCase{"core/GameController.cpp", "hazards/BirdController.h", false},
+                                           RuleCase{"hazards/Octopus.cpp", "ui/HUDPanelController.h", false}));
 
 TEST(Layering, NoGameFolderIncludesOneAboveOrBesideIt) {
     fs::path src = fs::path(SLINGAHOY_SOURCE_ASSETS).parent_path() / "src";

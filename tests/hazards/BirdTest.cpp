@@ -1,0 +1,141 @@
+#include <cmath>
+#include <vector>
+
+#include "hazards/BirdController.h"
+#include "hazards/HazardFixture.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace {
+
+using hazard_test::HazardTest;
+using hazard_test::IslandLevel;
+
+class BirdTest : public HazardTest {
+protected:
+    void TearDown() override {
+        eng::Time::SetTimeScale(1);
+        Bird::OnBirdMovementComplete -= {this, 3, nullptr};
+        HazardTest::TearDown();
+    }
+    BirdController* controller() { return world().FindObjectOfType<BirdController>(); }
+    std::vector<Bird*> birds() { return world().FindObjectsOfType<Bird>(); }
+};
+
+struct Leg {
+    float x;          // where the leg ends, local to the view's centre
+    double seconds;   // real seconds it took
+};
+
+enum Side { R, L, RExit, LExit };  // turning points and the exits four half-widths beyond
+
+struct PatternCase {
+    const char* name;
+    MovementType type;
+    bool spawnRight;
+    Side start;
+    std::vector<Side> legs;
+};
+
+TEST_F(BirdTest, EachPatternFliesItsLegsOnRealTimeAndFinishes) {
+    const PatternCase cases[] = {
+        {"InOut from the right", MovementType::InOut, true, RExit, {LExit}},
+        {"InOut from the left", MovementType::InOut, false, LExit, {RExit}},
+        {"InRoamOut crosses back and leaves where it came from", MovementType::InRoamOut, true, R, {L, RExit}},
+        {"InRoamRoamOut leaves beyond the far side", MovementType::InRoamRoamOut, true, R, {L, R, LExit}},
+        {"InRoamRoamOut from the left", MovementType::InRoamRoamOut, false, L, {R, L, RExit}},
+    };
+    const float flyTime = 1.5f;
+    for (const PatternCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No wave of its own: the controller waits far longer than the test runs.
+        ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdSpawnTime", 1000}, {"birdFlyTime", flyTime}})))
+            << world().fatalMessage();
+        ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+        eng::Time::SetTimeScale(0.5f);  // the birds keep to real time
+        int finished = 0;
+        Bird::OnBirdMovementComplete -= {this, 3, nullptr};
+        Bird::OnBirdMovementComplete += {this, 3, [&] { ++finished; }};
+        BirdController* bc = controller();
+        ASSERT_NE(bc, nullptr);
+        Bird* b = world().Instantiate(bc->birdPrefab, bc->transform())->GetComponent<Bird>();
+        const float right = b->rightSideXPos, left = b->leftSideXPos, w = b->birdWidth;
+        auto at = [=](Side s) {
+            switch (s) {
+                case R: return right;
+                case L: return left;
+                case RExit: return right + 4 * w;
+                case LExit: return left - 4 * w;
+            }
+            return 0.f;
+        };
+        EXPECT_GT(b->birdWidth, 0.2f);
+        EXPECT_FLOAT_EQ(b->leftSideXPos, -b->rightSideXPos);
+        b->StartTurn(c.type, c.spawnRight);
+        EXPECT_NEAR(b->transform()->localPosition().x, at(c.start), 1e-4f);
+        EXPECT_NEAR(b->transform()->localPosition().y, b->flyHeight, 1e-4f);
+        EXPECT_EQ(b->myRenderer->flipX, at(c.start) < 0) << "mirrored exactly on the left";
+        eng::Ref<eng::GameObject> ref(b->gameObject());
+        std::vector<Leg> legs;
+        double legStart = world().clock().unscaledTime;
+        float target = b->legTargetX();
+        for (int i = 0; i < 60 * 12 && ref; ++i) {
+            h->Step(1);
+            if (!ref || b->legTargetX() != target) {
+                legs.push_back({target, world().clock().unscaledTime - legStart});
+                if (ref) target = b->legTargetX();
+                legStart = world().clock().unscaledTime;
+            }
+        }
+        EXPECT_FALSE(ref) << "the bird removed itself";
+        EXPECT_EQ(finished, 1);
+        ASSERT_EQ(legs.size(), c.legs.size());
+        for (size_t i = 0; i < legs.size(); ++i) {
+            EXPECT_NEAR(legs[i].x, at(c.legs[i]), 1e-4f) << "leg " << i;
+            EXPECT_NEAR(legs[i].seconds, flyTime, 1.5 / 60) << "leg " << i << " lasts the fly time, whatever its length";
+        }
+        eng::Time::SetTimeScale(1);
+    }
+}
+
+TEST_F(BirdTest, AWaveComesAfterTheSpawnTimeAndEachFinishedBirdIsReplacedFromTheOtherSide) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdCount", 1}, {"birdSpawnTime", 0.5f}, {"birdFlyTime", 0.6f}})))
+        << world().fatalMessage();
+    ASSERT_TRUE(h->StepUntil([&] { return ready > 0; }, 30));
+    BirdController* bc = controller();
+    ASSERT_NE(bc, nullptr);
+    h->Step(27);
+    EXPECT_EQ(bc->birdsSpawned(), 0) << "nothing before the spawn time";
+    ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() == 1; }, 0.1f));
+    ASSERT_EQ(birds().size(), 1u);
+    EXPECT_GT(birds()[0]->transform()->localPosition().x, 0) << "the first bird comes from the right";
+    ASSERT_TRUE(h->StepUntil([&] { return birds().empty(); }, 3));
+    double gone = world().clock().unscaledTime;
+    ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() == 2; }, 2));
+    EXPECT_NEAR(world().clock().unscaledTime - gone, 0.5, 1.5 / 60) << "a replacement after the spawn time";
+    ASSERT_EQ(birds().size(), 1u);
+    EXPECT_LT(birds()[0]->transform()->localPosition().x, 0) << "and from the other side";
+}
+
+TEST_F(BirdTest, ABirdCarriesOffACharacterItHitsAndTakesItAlongWhenItGoes) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdSpawnTime", 0}, {"birdFlyTime", 4}})))
+        << world().fatalMessage();
+    ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+    ASSERT_TRUE(h->StepUntil([&] { return !birds().empty(); }, 1));
+    Bird* b = birds()[0];
+    // Into the bird's path, a little ahead of it.
+    ASSERT_TRUE(h->StepUntil([&] { return std::fabs(b->transform()->localPosition().x) < 4; }, 6));
+    eng::Vec3 at = b->transform()->position();
+    float ahead = b->legTargetX() > b->transform()->localPosition().x ? 1.2f : -1.2f;
+    Pirate* p = Loose({at.x + ahead, at.y, 0}, {0, 0});
+    eng::Ref<eng::GameObject> ref(p->gameObject());
+    ASSERT_TRUE(h->StepUntil([&] { return p->isDead; }, 1));
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(p->transform()->parent(), b->transform()) << "carried off";
+    EXPECT_TRUE(h->log().Contains("Pirate Dead At Bird."));
+    float x0 = p->transform()->position().x;
+    h->Step(20);
+    EXPECT_GT(std::fabs(p->transform()->position().x - x0), 0.3f) << "moving with the bird";
+    ASSERT_TRUE(h->StepUntil([&] { return !ref; }, 30)) << "gone with the bird at the end of its pattern";
+}
+
+}  // namespace

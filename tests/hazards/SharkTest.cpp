@@ -1,0 +1,155 @@
+#include <cmath>
+
+#include "hazards/HazardFixture.h"
+#include "hazards/Shark.h"
+#include "hazards/SharkController.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace {
+
+using hazard_test::HazardTest;
+using hazard_test::IslandLevel;
+
+class SharkTest : public HazardTest {
+protected:
+    void TearDown() override {
+        eng::Time::SetTimeScale(1);
+        HazardTest::TearDown();
+    }
+    SharkController* shark() { return world().FindObjectOfType<SharkController>(true); }
+    Shark* body() {
+        for (Shark* s : world().FindObjectsOfType<Shark>(true))
+            if (s->type == SharkType::Shark) return s;
+        return nullptr;
+    }
+    JumpShark* jumpShark() { return world().FindObjectOfType<JumpShark>(); }
+};
+
+struct StrikeCase {
+    const char* name;
+    bool moving;      // the landing area drifts
+    float endX;       // where the predicted path meets the sea
+    float time;       // predicted seconds to get there
+    float timeScale;  // the game's speed
+    bool armed;
+    bool rises;
+};
+
+// Level 1: ship stop at 25, landing area at 45, so the strike range is 30..42 (39.5 when the
+// area drifts). The rise takes the template's 0.5 s and starts that long before arrival.
+TEST_F(SharkTest, ArmsInsideItsRangeAndRisesBeforeTheArrivalOnGameTime) {
+    const StrikeCase cases[] = {
+        {"end point exactly at the near end", false, 30, 2, 1, true, true},
+        {"end point exactly at the far end", false, 42, 2, 1, true, true},
+        {"too near the ship", false, 29.9f, 2, 1, false, false},
+        {"too near the landing area", false, 42.1f, 2, 1, false, false},
+        {"a drifting area keeps the shark 2.5 further off", true, 39.5f, 2, 1, true, true},
+        {"beyond the drifting area's margin", true, 40, 2, 1, false, false},
+        {"half speed: the same game time is twice the real time", false, 35, 2, 0.5f, true, true},
+        {"shorter than the rise: it rises at once", false, 35, 0.3f, 1, true, true},
+        {"a path that never reaches the sea in time (0 s) never rises", false, 35, 0, 1, true, false},
+    };
+    for (const StrikeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start(IslandLevel({{"allowShark", true}, {"allowIcelandMove", c.moving}})))
+            << world().fatalMessage();
+        ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+        SharkController* s = shark();
+        ASSERT_NE(s, nullptr);
+        eng::Time::SetTimeScale(c.timeScale);
+        s->CatchThePirate({c.endX, -0.95f, 0}, Tovarn::SlingshootController::kFiredOffset, c.time);
+        EXPECT_EQ(s->strikesArmed(), c.armed ? 1 : 0);
+        EXPECT_FLOAT_EQ(s->minX, 30);
+        EXPECT_FLOAT_EQ(s->maxX, c.moving ? 39.5f : 42);
+        if (c.armed) {
+            EXPECT_NEAR(s->transform()->position().x, c.endX + 1.5f, 1e-4f);
+            EXPECT_NEAR(s->transform()->position().y, -0.5f, 1e-4f);
+        }
+        const float dt = 1.f / 60.f;
+        double realAtStart = world().clock().unscaledTime;
+        bool risen = s->risen();
+        for (int i = 0; i < 300 && !risen; ++i) {
+            h->Step(1, dt);
+            risen = s->risen();
+        }
+        EXPECT_EQ(risen, c.rises);
+        if (c.rises) {
+            double real = world().clock().unscaledTime - realAtStart;
+            double expected = std::max(0.f, c.time - s->animTime) / c.timeScale;
+            EXPECT_NEAR(real, expected, 1.5 * dt) << "real seconds from the throw to the rise";
+        }
+        eng::Time::SetTimeScale(1);
+    }
+}
+
+TEST_F(SharkTest, CatchesACharacterInFlightThroughPhysicsAndSinksWithIt) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowShark", true}}))) << world().fatalMessage();
+    ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+    int handedOver = h->log().Count("Generating New Baby");
+    SharkController* s = shark();
+    s->CatchThePirate({35, -0.95f, 0}, Tovarn::SlingshootController::kFiredOffset, 0.5f);
+    h->Step(45);  // the rise ends
+    ASSERT_TRUE(s->risen());
+    Shark* b = body();
+    ASSERT_NE(b, nullptr);
+    eng::Vec3 top = b->transform()->position();
+    EXPECT_NEAR(top.x, 35, 1e-3f);
+    EXPECT_GT(top.y, -0.5f) << "the risen body stands out of the water";
+
+    Pirate* p = Loose({33.5f, 3, 0}, {2.5f, -3});
+    ASSERT_TRUE(h->StepUntil([&] { return p->isDead; }, 2));
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(s->isPirateDetected);
+    EXPECT_EQ(p->transform()->parent(), b->transform()) << "fastened to the shark's body";
+    EXPECT_TRUE(h->log().Contains("Shark  ::::  moveDown + isPirateDeadTrue    FF   False"));
+    float caughtAt = p->transform()->position().y;
+    h->Step(90);
+    EXPECT_LT(p->transform()->position().y, caughtAt - 3) << "carried down with the sinking shark";
+    EXPECT_TRUE(h->StepUntil([&] { return h->log().Count("Generating New Baby") > handedOver; }, 2))
+        << "the queue hands over the next character";
+}
+
+TEST_F(SharkTest, ADeathElsewhereCancelsTheRiseAndTheNextThrowAfterItArmsNothing) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowShark", true}}))) << world().fatalMessage();
+    ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+    SharkController* s = shark();
+    s->CatchThePirate({35, -0.95f, 0}, Tovarn::SlingshootController::kFiredOffset, 2);
+    h->Step(10);
+    ASSERT_TRUE(s->isSharkUp);
+    gc()->InvokePirateDead();  // lost somewhere else: a bird, the water
+    EXPECT_FALSE(s->isSharkUp);
+    EXPECT_TRUE(h->log().Contains("Shark  ::::  moveDown + isPirateDeadTrue    FF   True"));
+    EXPECT_TRUE(h->log().Contains("Shark  ::::  SHARK UP FFFalse"));
+    h->Step(150);
+    EXPECT_FALSE(s->risen()) << "the pending rise was cancelled";
+    // No character readied since the death: this throw gets no strike, and clears the flag.
+    s->CatchThePirate({35, -0.95f, 0}, Tovarn::SlingshootController::kFiredOffset, 2);
+    EXPECT_EQ(s->strikesArmed(), 1);
+    EXPECT_FALSE(s->isPirateDead);
+    s->CatchThePirate({35, -0.95f, 0}, Tovarn::SlingshootController::kFiredOffset, 0.5f);
+    EXPECT_EQ(s->strikesArmed(), 2);
+    // The cancelled strike left nothing behind: this one rises and stays up.
+    h->Step(40);
+    EXPECT_GT(body()->transform()->position().y, -0.5f) << "the body is up";
+    h->Step(30);
+    EXPECT_GT(body()->transform()->position().y, -0.5f) << "and stays up until a death";
+}
+
+TEST_F(SharkTest, AJumpSharkCarriesACharacterUnderHiddenByTheWater) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowJumpShark", true}}))) << world().fatalMessage();
+    ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+    JumpShark* j = jumpShark();
+    ASSERT_NE(j, nullptr);
+    EXPECT_NEAR(j->transform()->parent()->position().x, 45 - 5.5f, 1e-4f);
+    // Wait for a leap, then drop a character onto the shark's back.
+    ASSERT_TRUE(h->StepUntil([&] { return j->transform()->position().y > 1.2f; }, 6));
+    eng::Vec3 at = j->transform()->position();
+    Pirate* p = Loose({at.x, at.y + 1.2f, 0}, {0, -4});
+    ASSERT_TRUE(h->StepUntil([&] { return p->isDead; }, 1));
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(p->transform()->parent(), j->transform());
+    EXPECT_EQ(p->GetComponent<eng::SpriteRenderer>()->maskInteraction, eng::SpriteMaskInteraction::VisibleOutsideMask);
+    ASSERT_TRUE(h->StepUntil([&] { return p->transform()->position().y < -2; }, 3)) << "carried under";
+}
+
+}  // namespace
