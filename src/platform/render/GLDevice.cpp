@@ -168,6 +168,7 @@ void GLDevice::BeginFrame(int framebufferWidth, int framebufferHeight) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    blend_ = 1;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // textures and colours are premultiplied
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -176,7 +177,8 @@ void GLDevice::BeginFrame(int framebufferWidth, int framebufferHeight) {
     glViewport(0, 0, framebufferWidth, framebufferHeight);
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    stencilClean_ = false;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -213,15 +215,19 @@ void GLDevice::ApplyScissor(const ScissorRect& r) {
 }
 
 void GLDevice::Clear(const Color* color) {
-    GLbitfield bits = GL_STENCIL_BUFFER_BIT;
-    if (color) {
-        glClearColor(color->r, color->g, color->b, 1);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
+    stencilClean_ = false;
+    if (!color) return;
+    glClearColor(color->r, color->g, color->b, 1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glClear(bits);
+    glClear(GL_COLOR_BUFFER_BIT);
     stencil_ = -1;  // the colour mask was touched
+}
+
+void GLDevice::ApplyBlend(bool on) {
+    if (int(on) == blend_) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    blend_ = int(on);
 }
 
 void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
@@ -242,6 +248,14 @@ void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
             glUniform1f(p->cutoff, c);
             cutoff_ = c;
         }
+    }
+    if (s.stencil != StencilMode::None && !stencilClean_) {
+        // Cleared where the pass draws, on first need; the full viewport, whatever the run's clip.
+        glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        scissor_ = {};
+        glStencilMask(0xFF);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        stencilClean_ = true;
     }
     ApplyScissor(s.scissor);
     unsigned tex = s.texture ? const_cast<Texture*>(s.texture)->glName() : white_;
@@ -283,8 +297,18 @@ void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, Render
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
     mvpFresh_[0] = mvpFresh_[1] = false;
     program_ = nullptr;  // the matrix changed: set it again on first use of each program
+    pending_.clear();
+    for (const DrawRun& run : batch.runs())
+        if (run.state.texture && run.state.texture->needsUpload()) pending_.push_back(const_cast<Texture*>(run.state.texture));
+    if (!pending_.empty()) Texture::Prepare(pending_);
     for (const DrawRun& run : batch.runs()) {
         Apply(run.state, viewProjection);
+        // Opaque texels under an opaque colour need no blending (the same result with
+        // premultiplied alpha), and a software GL then skips reading what lies beneath.
+        bool opaque = (!run.state.texture || run.state.texture->opaque());
+        for (std::uint32_t v = run.firstVertex, end = run.firstVertex + run.vertexCount; opaque && v < end; ++v)
+            opaque = (verts[v].color >> 24) == 255u;
+        ApplyBlend(!opaque);
         auto base = reinterpret_cast<const char*>(size_t(run.firstVertex) * sizeof(Vertex));
         glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
         glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));

@@ -3,6 +3,7 @@
 // shader programs, one streamed vertex buffer, a static index buffer of quads, and the
 // state changes a run needs. Only the renderer calls it, on the thread owning the context.
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Mat4.h"
@@ -11,6 +12,8 @@
 #include "platform/render/SpriteBatch.h"
 
 namespace eng {
+
+class Texture;
 
 class GLDevice {
 public:
@@ -34,7 +37,8 @@ public:
     /// Viewport and scissor, in framebuffer pixels from the lower left. A run's own scissor
     /// (DrawState::scissor) is relative to this viewport and never reaches outside it.
     void SetViewport(int x, int y, int width, int height);
-    /// Clears inside the viewport: colour when `color` is given, and the stencil.
+    /// Clears inside the viewport: colour when `color` is given, and the stencil (the stencil
+    /// only once a run of this pass meets it: most frames have no mask in view).
     void Clear(const Color* color);
     void Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats);
     /// Framebuffer pixels, rows bottom up.
@@ -48,6 +52,7 @@ private:
     bool Build(Program& p, bool cutoff, std::string& error);
     void Apply(const DrawState& s, const Mat4& viewProjection);
     void ApplyScissor(const ScissorRect& r);
+    void ApplyBlend(bool on);
 
     bool ready_ = false;
     bool es_ = false;
@@ -64,6 +69,9 @@ private:
     int viewport_[4] = {0, 0, 0, 0};
     ScissorRect scissor_;
     bool mvpFresh_[2] = {false, false};
+    bool stencilClean_ = false;  // the pass's viewport holds zeros in the stencil
+    int blend_ = -1;
+    std::vector<Texture*> pending_;
 };
 
 }  // namespace eng

@@ -4,9 +4,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/Debug.h"
@@ -77,8 +79,9 @@ std::shared_ptr<Texture> Texture::Load(const std::string& fullPath, const std::s
     t->assetPath_ = assetPath;
     t->wrap_ = wrap;
     t->rasterScale_ = rasterScale;
-    bool headless = HeadlessNow();
     std::string problem;
+    // Only the size is read here: pixels are made on first draw (Prepare), so a scene pays for
+    // what it shows, and a headless run never rasterizes at all.
     if (kind == ImageFile::Kind::Svg) {
         std::string text;
         if (!ImageFile::ReadText(fullPath, text)) {
@@ -96,24 +99,19 @@ std::shared_ptr<Texture> Texture::Load(const std::string& fullPath, const std::s
         t->sourceHeight_ = h;
         t->rasterWidth_ = std::max(1, int(std::lround(w * scale)));
         t->rasterHeight_ = std::max(1, int(std::lround(h * scale)));
-        // Headless runs only prove the file parses; the full raster waits for a GL context.
-        if (!ImageFile::RasterizeSvg(fullPath, headless ? 0 : t->rasterWidth_, headless ? 0 : t->rasterHeight_,
-                                     t->pixels_, problem)) {
-            error = assetPath + ": " + problem;
-            return nullptr;
-        }
-        t->width_ = headless ? t->rasterWidth_ : t->pixels_.width;
-        t->height_ = headless ? t->rasterHeight_ : t->pixels_.height;
+        t->width_ = t->rasterWidth_;
+        t->height_ = t->rasterHeight_;
+        if (!HeadlessNow()) t->svgText_ = std::move(text);  // read once: kept until the first upload
     } else {
-        if (!ImageFile::DecodeRaster(fullPath, t->pixels_, problem)) {
+        int w = 0, h = 0;
+        if (!ImageFile::PngSize(fullPath, w, h, problem)) {
             error = assetPath + ": " + problem;
             return nullptr;
         }
-        t->width_ = t->pixels_.width;
-        t->height_ = t->pixels_.height;
-        t->sourceWidth_ = float(t->width_);
-        t->sourceHeight_ = float(t->height_);
-        if (headless) t->pixels_ = Bitmap{};
+        t->width_ = w;
+        t->height_ = h;
+        t->sourceWidth_ = float(w);
+        t->sourceHeight_ = float(h);
     }
     std::lock_guard lock(G().mutex);
     G().cache[key] = t;
@@ -178,11 +176,45 @@ size_t Texture::cachedCount() {
 
 bool Texture::Decode(Bitmap& out, std::string& error) const {
     std::string problem;
-    bool ok = ImageFile::KindOf(assetPath_) == ImageFile::Kind::Svg
-                  ? ImageFile::RasterizeSvg(fullPath_, rasterWidth_, rasterHeight_, out, problem)
-                  : ImageFile::DecodeRaster(fullPath_, out, problem);
+    bool ok;
+    if (ImageFile::KindOf(assetPath_) != ImageFile::Kind::Svg)
+        ok = ImageFile::DecodeRaster(fullPath_, out, problem);
+    else if (!svgText_.empty())
+        ok = ImageFile::RasterizeSvgText(svgText_, rasterWidth_, rasterHeight_, out, problem);
+    else
+        ok = ImageFile::RasterizeSvg(fullPath_, rasterWidth_, rasterHeight_, out, problem);
     if (!ok) error = assetPath_ + ": " + problem;
     return ok;
+}
+
+bool Texture::needsUpload() const {
+    const ContextState& g = G();
+    return g.live && failedGeneration_ != g.generation && (!gl_ || generation_ != g.generation || dirty_);
+}
+
+void Texture::Prepare(const std::vector<Texture*>& textures) {
+    std::vector<Texture*> work;
+    for (Texture* t : textures)
+        if (t && t->fromFile_ && t->pixels_.empty() && t->decodeError_.empty() && t->needsUpload()) work.push_back(t);
+    if (work.empty()) return;
+    // Each texture is decoded by one thread into its own members; nothing else is shared.
+    auto decode = [](Texture* t) {
+        std::string error;
+        if (!t->Decode(t->pixels_, error)) t->decodeError_ = error.empty() ? t->assetPath_ : error;
+    };
+    unsigned threads = std::min<unsigned>(unsigned(work.size()), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads <= 1) {
+        for (Texture* t : work) decode(t);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < work.size();) decode(work[i]);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(worker);
+    worker();
+    for (std::thread& th : pool) th.join();
 }
 
 unsigned Texture::glName() {
@@ -196,11 +228,17 @@ void Texture::Upload() {
     ContextState& g = G();
     Bitmap decoded;
     const Bitmap* src = &pixels_;
+    if (!decodeError_.empty()) {
+        Debug::LogError(decodeError_);
+        decodeError_.clear();
+        failedGeneration_ = g.generation;  // said once; the texture draws as nothing
+        return;
+    }
     if (pixels_.empty() && fromFile_) {
         std::string error;
         if (!Decode(decoded, error)) {
             Debug::LogError(error);
-            failedGeneration_ = g.generation;  // said once; the texture draws as nothing
+            failedGeneration_ = g.generation;
             return;
         }
         src = &decoded;
@@ -235,10 +273,15 @@ void Texture::Upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src->rgba.data());
+    opaque_ = true;
+    for (size_t i = 3, n = src->rgba.size(); i < n && opaque_; i += 4) opaque_ = src->rgba[i] == 255;
     generation_ = g.generation;
     dirty_ = false;
     // A file can be read again for a new context; keeping its pixels would double the memory.
-    if (fromFile_) pixels_ = Bitmap{};
+    if (fromFile_) {
+        pixels_ = Bitmap{};
+        svgText_ = std::string();
+    }
 }
 
 void Texture::BeginContext(int maxSize, bool npotRepeat) {

@@ -5,6 +5,7 @@
 // (sizes only, no GL at all) and survive a change of GL context.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Bitmap.h"
 
@@ -21,10 +22,11 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    /// Reads an image file: SVG rasterized once at `rasterScale` times its natural size (capped
-    /// so neither side exceeds kMaxLoadSize), or PNG. In a headless world only the size is
-    /// worked out and the file is checked. Null, with `error` naming `assetPath`, when the file
-    /// is missing or cannot be decoded.
+    /// Reads an image file's size: SVG at `rasterScale` times its natural size (capped so
+    /// neither side exceeds kMaxLoadSize), or PNG. Its pixels are made when it is first drawn
+    /// (never in a headless world). Null, with `error` naming `assetPath`, when the file is
+    /// missing or its header cannot be read; a body that cannot be decoded is reported once,
+    /// on the first draw, and the texture draws as nothing.
     static std::shared_ptr<Texture> Load(const std::string& fullPath, const std::string& assetPath, float rasterScale,
                                          TextureWrapMode wrap, std::string& error);
     /// A texture from any SDL surface (a text label from SDL_ttf, a generated picture). The
@@ -73,6 +75,13 @@ public:
     /// Deletes GL names of textures destroyed since the last call (they die on any thread
     /// that drops the last holder, GL calls may only happen here).
     static void CollectGarbage();
+    /// Every texel of the uploaded pixels is fully opaque (known once uploaded).
+    bool opaque() const { return opaque_; }
+    /// Whether glName() would upload now.
+    bool needsUpload() const;
+    /// Decodes, on worker threads, the pixels of those file textures that will upload on their
+    /// next glName(); the renderer calls it with a frame's textures before drawing them.
+    static void Prepare(const std::vector<Texture*>& textures);
 
 private:
     Texture() = default;
@@ -86,12 +95,15 @@ private:
     FilterMode filter_ = FilterMode::Bilinear;
     bool fromFile_ = false;
     std::string fullPath_, assetPath_;
+    std::string svgText_;      // an SVG's text until its first upload
+    std::string decodeError_;  // from Prepare, logged by the upload
     float rasterScale_ = 1;
     int rasterWidth_ = 0, rasterHeight_ = 0;  // SVG raster size
     unsigned gl_ = 0;
     unsigned generation_ = 0;
     unsigned failedGeneration_ = 0;
     bool dirty_ = true;
+    bool opaque_ = false;
 };
 
 }  // namespace eng
