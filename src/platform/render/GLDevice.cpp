@@ -67,6 +67,15 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
 
 enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
 
+// Every device of GL ES 2.0 class samples 2048 texels; a page costs 16 MiB whether full or
+// not (a software GL fills it), so larger ones would cost more than they save.
+constexpr int kAtlasPageSize = 2048;
+
+bool InUnitSquare(const Vertex& v) {
+    constexpr float kSlack = 1e-4f;
+    return v.u >= -kSlack && v.u <= 1 + kSlack && v.v >= -kSlack && v.v <= 1 + kSlack;
+}
+
 }  // namespace
 
 GLDevice::~GLDevice() { Shutdown(); }
@@ -137,12 +146,14 @@ bool GLDevice::Init(std::string& error) {
     // Bare ES 2.0 samples repeating textures only at power-of-two sizes.
     bool npot = !es_ || epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_OES_texture_npot");
     Texture::BeginContext(maxSize, npot);
+    atlas_.Begin(std::min<int>(kAtlasPageSize, maxSize));
     ready_ = true;
     return true;
 }
 
 void GLDevice::Abandon() {
     if (ready_) Texture::EndContext(false);
+    atlas_.End(false);
     plain_ = {};
     cutout_ = {};
     vbo_ = ibo_ = white_ = 0;
@@ -152,6 +163,7 @@ void GLDevice::Abandon() {
 void GLDevice::Shutdown() {
     if (!ready_ && !plain_.id && !cutout_.id) return;
     if (ready_) Texture::EndContext(true);
+    atlas_.End(ready_);
     for (Program* p : {&plain_, &cutout_})
         if (p->id) glDeleteProgram(p->id);
     plain_ = {};
@@ -230,7 +242,7 @@ void GLDevice::ApplyBlend(bool on) {
     blend_ = int(on);
 }
 
-void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
+void GLDevice::Apply(const DrawState& s, unsigned page, const Mat4& viewProjection) {
     bool cut = s.stencil == StencilMode::Write || s.alphaCutoff >= 0;
     const Program* p = cut ? &cutout_ : &plain_;
     if (p != program_) {
@@ -258,7 +270,7 @@ void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
         stencilClean_ = true;
     }
     ApplyScissor(s.scissor);
-    unsigned tex = s.texture ? const_cast<Texture*>(s.texture)->glName() : white_;
+    unsigned tex = page ? page : s.texture ? const_cast<Texture*>(s.texture)->glName() : white_;
     if (!tex) tex = white_;
     if (tex != boundTexture_) {
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -290,24 +302,69 @@ void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
     }
 }
 
-void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats) {
-    const auto& verts = batch.vertices();
-    if (verts.empty()) return;
+void GLDevice::PrepareTextures(const SpriteBatch& batch, int group) {
+    // Twice at most: emptying a full page sends its pictures back to be placed again.
+    for (int round = 0; round < 2; ++round) {
+        pending_.clear();
+        for (const DrawRun& run : batch.runs()) {
+            auto* t = const_cast<Texture*>(run.state.texture);
+            if (!t || std::find(pending_.begin(), pending_.end(), t) != pending_.end()) continue;
+            if (atlas_.Accepts(*t) ? !t->atlasSlot() : t->needsUpload()) pending_.push_back(t);
+        }
+        if (pending_.empty()) return;
+        Texture::Prepare(pending_);
+        if (!atlas_.Place(pending_, group)) return;
+        boundTexture_ = ~0u;
+    }
+}
+
+void GLDevice::MapToPages(const SpriteBatch& batch) {
+    const auto& in = batch.vertices();
+    vertices_.assign(in.begin(), in.end());
+    runs_.clear();
+    for (const DrawRun& r : batch.runs()) {
+        const Texture::AtlasSlot* slot = r.state.texture ? r.state.texture->atlasSlot() : nullptr;
+        Vertex* v = vertices_.data() + r.firstVertex;
+        // Coordinates outside the picture would sample its neighbours on the page.
+        if (slot && !std::all_of(v, v + r.vertexCount, InUnitSquare)) slot = nullptr;
+        bool opaque = true;
+        for (std::uint32_t k = 0; k < r.vertexCount && opaque; ++k) opaque = (v[k].color >> 24) == 255u;
+        if (slot) {
+            for (std::uint32_t k = 0; k < r.vertexCount; ++k) {
+                v[k].u = slot->uv.x + v[k].u * slot->uv.width;
+                v[k].v = slot->uv.y + v[k].v * slot->uv.height;
+            }
+            opaque = opaque && r.state.texture->opaque();
+        }
+        unsigned page = slot ? slot->page : 0;
+        if (!runs_.empty()) {
+            Run& last = runs_.back();
+            DrawState a = last.state, b = r.state;
+            a.texture = b.texture = nullptr;
+            if (page && last.page == page && a == b &&
+                last.vertexCount + r.vertexCount <= std::uint32_t(SpriteBatch::kMaxQuadsPerRun) * 4) {
+                last.vertexCount += r.vertexCount;
+                last.opaque = last.opaque && opaque;
+                continue;
+            }
+        }
+        runs_.push_back({r.state, page, r.firstVertex, r.vertexCount, opaque});
+    }
+}
+
+void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats, int pageGroup) {
+    if (batch.vertices().empty()) return;
+    PrepareTextures(batch, pageGroup);
+    MapToPages(batch);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
     mvpFresh_[0] = mvpFresh_[1] = false;
     program_ = nullptr;  // the matrix changed: set it again on first use of each program
-    pending_.clear();
-    for (const DrawRun& run : batch.runs())
-        if (run.state.texture && run.state.texture->needsUpload()) pending_.push_back(const_cast<Texture*>(run.state.texture));
-    if (!pending_.empty()) Texture::Prepare(pending_);
-    for (const DrawRun& run : batch.runs()) {
-        Apply(run.state, viewProjection);
+    for (const Run& run : runs_) {
+        Apply(run.state, run.page, viewProjection);
         // Opaque texels under an opaque colour need no blending (the same result with
         // premultiplied alpha), and a software GL then skips reading what lies beneath.
-        bool opaque = (!run.state.texture || run.state.texture->opaque());
-        for (std::uint32_t v = run.firstVertex, end = run.firstVertex + run.vertexCount; opaque && v < end; ++v)
-            opaque = (verts[v].color >> 24) == 255u;
+        bool opaque = run.opaque && (run.page || !run.state.texture || run.state.texture->opaque());
         ApplyBlend(!opaque);
         auto base = reinterpret_cast<const char*>(size_t(run.firstVertex) * sizeof(Vertex));
         glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
@@ -317,7 +374,7 @@ void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, Render
         ++stats.drawCalls;
     }
     stats.batches += int(batch.runs().size());
-    stats.vertices += int(verts.size());
+    stats.vertices += int(batch.vertices().size());
 }
 
 Bitmap GLDevice::ReadPixels(int x, int y, int width, int height) const {

@@ -10,6 +10,7 @@
 #include "platform/render/Bitmap.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/SpriteBatch.h"
+#include "platform/render/TextureAtlas.h"
 
 namespace eng {
 
@@ -40,7 +41,9 @@ public:
     /// Clears inside the viewport: colour when `color` is given, and the stencil (the stencil
     /// only once a run of this pass meets it: most frames have no mask in view).
     void Clear(const Color* color);
-    void Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats);
+    /// Draws the runs; textures first drawn are decoded and placed on atlas pages of
+    /// `pageGroup` (one per kind of pass, so what one pass draws shares few pages).
+    void Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats, int pageGroup = 0);
     /// Framebuffer pixels, rows bottom up.
     Bitmap ReadPixels(int x, int y, int width, int height) const;
 
@@ -50,7 +53,16 @@ private:
         int mvp = -1, texture = -1, cutoff = -1;
     };
     bool Build(Program& p, bool cutoff, std::string& error);
-    void Apply(const DrawState& s, const Mat4& viewProjection);
+    /// A run as drawn: its textures may have been moved onto one atlas page.
+    struct Run {
+        DrawState state;
+        unsigned page;  // GL name of the atlas page, 0: the state's own texture
+        std::uint32_t firstVertex, vertexCount;
+        bool opaque;  // every texel and vertex colour opaque so far
+    };
+    void Apply(const DrawState& s, unsigned page, const Mat4& viewProjection);
+    void PrepareTextures(const SpriteBatch& batch, int group);
+    void MapToPages(const SpriteBatch& batch);
     void ApplyScissor(const ScissorRect& r);
     void ApplyBlend(bool on);
 
@@ -72,6 +84,12 @@ private:
     bool stencilClean_ = false;  // the pass's viewport holds zeros in the stencil
     int blend_ = -1;
     std::vector<Texture*> pending_;
+    TextureAtlas atlas_;
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+
+public:
+    const TextureAtlas& atlas() const { return atlas_; }
 };
 
 }  // namespace eng

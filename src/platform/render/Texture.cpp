@@ -135,6 +135,7 @@ bool Texture::SetPixels(SDL_Surface* surface, std::string& error) {
     if (!ImageFile::FromSurface(surface, img, error)) return false;
     fromFile_ = false;
     pixels_ = std::move(img);
+    slot_ = {};  // the page holds the old picture
     width_ = pixels_.width;
     height_ = pixels_.height;
     sourceWidth_ = float(width_);
@@ -147,6 +148,7 @@ void Texture::SetImage(Bitmap straightAlpha) {
     ImageFile::Premultiply(straightAlpha);
     fromFile_ = false;
     pixels_ = std::move(straightAlpha);
+    slot_ = {};  // the page holds the old picture
     width_ = pixels_.width;
     height_ = pixels_.height;
     sourceWidth_ = float(width_);
@@ -192,10 +194,28 @@ bool Texture::needsUpload() const {
     return g.live && failedGeneration_ != g.generation && (!gl_ || generation_ != g.generation || dirty_);
 }
 
+const Texture::AtlasSlot* Texture::atlasSlot() const {
+    return slot_.page && slotGeneration_ == G().generation && G().live ? &slot_ : nullptr;
+}
+
+unsigned Texture::contextGeneration() { return G().generation; }
+
+void Texture::PlacedOnPage(unsigned page, Rect uv) {
+    slot_ = {page, uv};
+    slotGeneration_ = G().generation;
+    opaque_ = true;
+    for (size_t i = 3, n = pixels_.rgba.size(); i < n && opaque_; i += 4) opaque_ = pixels_.rgba[i] == 255;
+    // On the page now; a file can be read again if it is ever drawn on its own.
+    if (!fromFile_) return;
+    pixels_ = Bitmap{};
+    svgText_ = std::string();
+}
+
 void Texture::Prepare(const std::vector<Texture*>& textures) {
     std::vector<Texture*> work;
     for (Texture* t : textures)
-        if (t && t->fromFile_ && t->pixels_.empty() && t->decodeError_.empty() && t->needsUpload()) work.push_back(t);
+        if (t && t->fromFile_ && t->pixels_.empty() && t->decodeError_.empty() && std::find(work.begin(), work.end(), t) == work.end())
+            work.push_back(t);
     if (work.empty()) return;
     // Each texture is decoded by one thread into its own members; nothing else is shared.
     auto decode = [](Texture* t) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Math.h"
 #include "platform/render/Bitmap.h"
 
 struct SDL_Surface;
@@ -16,7 +17,7 @@ namespace eng {
 enum class TextureWrapMode { Clamp, Repeat };
 enum class FilterMode { Point, Bilinear };
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     ~Texture();
     Texture(const Texture&) = delete;
@@ -77,14 +78,25 @@ public:
     static void CollectGarbage();
     /// Every texel of the uploaded pixels is fully opaque (known once uploaded).
     bool opaque() const { return opaque_; }
+    /// Where the texture sits on a page of the current context's atlas (see TextureAtlas):
+    /// the page's GL name and the texture's rectangle on it in page coordinates; null when it
+    /// is not on one.
+    struct AtlasSlot {
+        unsigned page = 0;
+        Rect uv;
+    };
+    const AtlasSlot* atlasSlot() const;
+    static unsigned contextGeneration();
     /// Whether glName() would upload now.
     bool needsUpload() const;
-    /// Decodes, on worker threads, the pixels of those file textures that will upload on their
-    /// next glName(); the renderer calls it with a frame's textures before drawing them.
+    /// Decodes, on worker threads, the pixels of the given file textures that are not in
+    /// memory; the device calls it with the textures a pass uploads or places for the first time.
     static void Prepare(const std::vector<Texture*>& textures);
 
 private:
+    friend class TextureAtlas;
     Texture() = default;
+    void PlacedOnPage(unsigned page, Rect uv);
     bool Decode(Bitmap& out, std::string& error) const;
     void Upload();
 
@@ -104,6 +116,9 @@ private:
     unsigned failedGeneration_ = 0;
     bool dirty_ = true;
     bool opaque_ = false;
+    AtlasSlot slot_;
+    unsigned slotGeneration_ = 0;
+    unsigned refusedGeneration_ = 0;  // the atlas had no room: drawn on its own in this context
 };
 
 }  // namespace eng
