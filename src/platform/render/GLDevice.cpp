@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -318,6 +319,54 @@ void GLDevice::PrepareTextures(const SpriteBatch& batch, int group) {
     }
 }
 
+namespace {
+
+// The part [lo, hi] of the way from a to b (a parameter of 0 to 1) that stays in [c0, c1].
+bool Keep(float a, float b, float c0, float c1, float& lo, float& hi) {
+    if (a == b) {
+        lo = 0, hi = 1;
+        return a >= c0 && a <= c1;
+    }
+    lo = (c0 - a) / (b - a), hi = (c1 - a) / (b - a);
+    if (lo > hi) std::swap(lo, hi);
+    lo = std::max(lo, 0.f), hi = std::min(hi, 1.f);
+    return lo < hi;
+}
+
+// Cuts a quad down to the part of its texture that is not clear: what is left out would
+// blend nothing onto the frame, but a software GL still pays for every pixel of it. Only
+// quads whose texture coordinates run along their sides (all sprite and interface quads) are
+// cut; the corners are lower left, lower right, upper right, upper left.
+void TrimToContent(Vertex* q, const Rect& c) {
+    constexpr float kFlat = 1e-5f;
+    bool axisAligned = q[0].v == q[1].v && q[3].v == q[2].v && q[0].u == q[3].u && q[1].u == q[2].u;
+    bool parallelogram = std::fabs(q[0].x + q[2].x - q[1].x - q[3].x) < kFlat &&
+                         std::fabs(q[0].y + q[2].y - q[1].y - q[3].y) < kFlat && q[0].z == q[2].z &&
+                         q[1].z == q[3].z && q[0].z == q[1].z;
+    if (!axisAligned || !parallelogram) return;
+    float s0, s1, t0, t1;
+    if (!Keep(q[0].u, q[1].u, c.x, c.x + c.width, s0, s1) || !Keep(q[0].v, q[3].v, c.y, c.y + c.height, t0, t1)) {
+        for (int k = 1; k < 4; ++k) q[k] = q[0];  // nothing of it shows
+        return;
+    }
+    if (s0 == 0 && s1 == 1 && t0 == 0 && t1 == 1) return;
+    Vertex o = q[0];
+    float ex = q[1].x - o.x, ey = q[1].y - o.y, eu = q[1].u - o.u;
+    float fx = q[3].x - o.x, fy = q[3].y - o.y, fv = q[3].v - o.v;
+    auto at = [&](Vertex& out, float s, float t) {
+        out.x = o.x + s * ex + t * fx;
+        out.y = o.y + s * ey + t * fy;
+        out.u = o.u + s * eu;
+        out.v = o.v + t * fv;
+    };
+    at(q[0], s0, t0);
+    at(q[1], s1, t0);
+    at(q[2], s1, t1);
+    at(q[3], s0, t1);
+}
+
+}  // namespace
+
 void GLDevice::MapToPages(const SpriteBatch& batch) {
     const auto& in = batch.vertices();
     vertices_.assign(in.begin(), in.end());
@@ -329,6 +378,11 @@ void GLDevice::MapToPages(const SpriteBatch& batch) {
         if (slot && !std::all_of(v, v + r.vertexCount, InUnitSquare)) slot = nullptr;
         bool opaque = true;
         for (std::uint32_t k = 0; k < r.vertexCount && opaque; ++k) opaque = (v[k].color >> 24) == 255u;
+        // Repeating textures and clamped edges stretched past the picture are left whole.
+        const Texture* t = r.state.texture;
+        if (t && t->wrapMode() == TextureWrapMode::Clamp && !(t->contentUv() == Rect{0, 0, 1, 1}))
+            for (std::uint32_t k = 0; k + 4 <= r.vertexCount; k += 4)
+                if (std::all_of(v + k, v + k + 4, InUnitSquare)) TrimToContent(v + k, t->contentUv());
         if (slot) {
             for (std::uint32_t k = 0; k < r.vertexCount; ++k) {
                 v[k].u = slot->uv.x + v[k].u * slot->uv.width;

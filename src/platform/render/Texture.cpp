@@ -14,6 +14,7 @@
 #include "platform/Debug.h"
 #include "platform/World.h"
 #include "platform/render/ImageFile.h"
+#include "platform/render/RasterCache.h"
 
 namespace eng {
 
@@ -136,6 +137,7 @@ bool Texture::SetPixels(SDL_Surface* surface, std::string& error) {
     fromFile_ = false;
     pixels_ = std::move(img);
     slot_ = {};  // the page holds the old picture
+    content_ = {0, 0, 1, 1};
     width_ = pixels_.width;
     height_ = pixels_.height;
     sourceWidth_ = float(width_);
@@ -149,6 +151,7 @@ void Texture::SetImage(Bitmap straightAlpha) {
     fromFile_ = false;
     pixels_ = std::move(straightAlpha);
     slot_ = {};  // the page holds the old picture
+    content_ = {0, 0, 1, 1};
     width_ = pixels_.width;
     height_ = pixels_.height;
     sourceWidth_ = float(width_);
@@ -181,17 +184,60 @@ bool Texture::Decode(Bitmap& out, std::string& error) const {
     bool ok;
     if (ImageFile::KindOf(assetPath_) != ImageFile::Kind::Svg)
         ok = ImageFile::DecodeRaster(fullPath_, out, problem);
-    else if (!svgText_.empty())
-        ok = ImageFile::RasterizeSvgText(svgText_, rasterWidth_, rasterHeight_, out, problem);
     else
-        ok = ImageFile::RasterizeSvg(fullPath_, rasterWidth_, rasterHeight_, out, problem);
+        ok = DecodeSvg(out, problem);
     if (!ok) error = assetPath_ + ": " + problem;
     return ok;
+}
+
+bool Texture::DecodeSvg(Bitmap& out, std::string& problem) const {
+    std::string read;
+    const std::string* text = &svgText_;
+    if (svgText_.empty()) {
+        if (!ImageFile::ReadText(fullPath_, read)) {
+            problem = "the file is missing or cannot be read";
+            return false;
+        }
+        text = &read;
+    }
+    if (RasterCache::Read(*text, rasterWidth_, rasterHeight_, out)) return true;
+    if (!ImageFile::RasterizeSvgText(*text, rasterWidth_, rasterHeight_, out, problem)) return false;
+    RasterCache::Write(*text, out);
+    return true;
 }
 
 bool Texture::needsUpload() const {
     const ContextState& g = G();
     return g.live && failedGeneration_ != g.generation && (!gl_ || generation_ != g.generation || dirty_);
+}
+
+void Texture::Survey(const Bitmap& px) {
+    opaque_ = true;
+    int x0 = px.width, y0 = px.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < px.height; ++y) {
+        const std::uint8_t* row = px.at(0, y);
+        int first = -1, last = -1;
+        for (int x = 0; x < px.width; ++x)
+            if (row[size_t(x) * 4 + 3]) {
+                if (first < 0) first = x;
+                last = x;
+                if (row[size_t(x) * 4 + 3] != 255) opaque_ = false;
+            } else {
+                opaque_ = false;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    if (x1 < 0 || px.empty()) {
+        content_ = {0, 0, 0, 0};
+        return;
+    }
+    // One texel more each side: bilinear sampling outside it reads only clear texels.
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(px.width, x1 + 2), y1 = std::min(px.height, y1 + 2);
+    float w = float(px.width), h = float(px.height);
+    content_ = {float(x0) / w, float(y0) / h, float(x1 - x0) / w, float(y1 - y0) / h};
 }
 
 const Texture::AtlasSlot* Texture::atlasSlot() const {
@@ -203,8 +249,7 @@ unsigned Texture::contextGeneration() { return G().generation; }
 void Texture::PlacedOnPage(unsigned page, Rect uv) {
     slot_ = {page, uv};
     slotGeneration_ = G().generation;
-    opaque_ = true;
-    for (size_t i = 3, n = pixels_.rgba.size(); i < n && opaque_; i += 4) opaque_ = pixels_.rgba[i] == 255;
+    Survey(pixels_);
     // On the page now; a file can be read again if it is ever drawn on its own.
     if (!fromFile_) return;
     pixels_ = Bitmap{};
@@ -293,8 +338,7 @@ void Texture::Upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src->rgba.data());
-    opaque_ = true;
-    for (size_t i = 3, n = src->rgba.size(); i < n && opaque_; i += 4) opaque_ = src->rgba[i] == 255;
+    Survey(*src);
     generation_ = g.generation;
     dirty_ = false;
     // A file can be read again for a new context; keeping its pixels would double the memory.

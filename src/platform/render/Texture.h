@@ -78,6 +78,10 @@ public:
     static void CollectGarbage();
     /// Every texel of the uploaded pixels is fully opaque (known once uploaded).
     bool opaque() const { return opaque_; }
+    /// The part of the texture (0 to 1, origin lower left) outside which every texel is clear
+    /// and so is every bilinear sample, known once uploaded: drawing may leave out the rest.
+    /// Empty when nothing is visible; the whole texture until it is known.
+    Rect contentUv() const { return content_; }
     /// Where the texture sits on a page of the current context's atlas (see TextureAtlas):
     /// the page's GL name and the texture's rectangle on it in page coordinates; null when it
     /// is not on one.
@@ -97,7 +101,9 @@ private:
     friend class TextureAtlas;
     Texture() = default;
     void PlacedOnPage(unsigned page, Rect uv);
+    void Survey(const Bitmap& uploaded);
     bool Decode(Bitmap& out, std::string& error) const;
+    bool DecodeSvg(Bitmap& out, std::string& problem) const;
     void Upload();
 
     Bitmap pixels_;
@@ -116,6 +122,7 @@ private:
     unsigned failedGeneration_ = 0;
     bool dirty_ = true;
     bool opaque_ = false;
+    Rect content_{0, 0, 1, 1};
     AtlasSlot slot_;
     unsigned slotGeneration_ = 0;
     unsigned refusedGeneration_ = 0;  // the atlas had no room: drawn on its own in this context

@@ -52,12 +52,13 @@ bool TextureAtlas::Allocate(Page& p, int w, int h, int& x, int& y) {
 TextureAtlas::Page* TextureAtlas::NewPage(int group, long long area, int widest, int tallest) {
     // Powers of two from the smallest side up, until what is left to place fits with a margin
     // for the shelves' waste.
+    // Twice the area: room for what the pass shows later, and for the shelves' waste.
     int w = kMinPageSize, h = kMinPageSize;
-    while ((w < widest || (long long)w * h * 3 < area * 4) && w < maxSize_) {
+    while ((w < widest || (long long)w * h < area * 2) && w < maxSize_) {
         if (h < w) h *= 2;
         else w *= 2;
     }
-    while ((h < tallest || (long long)w * h * 3 < area * 4) && h < maxSize_) h *= 2;
+    while ((h < tallest || (long long)w * h < area * 2) && h < maxSize_) h *= 2;
     Page p;
     p.width = w, p.height = h, p.group = group;
     glGenTextures(1, &p.gl);
@@ -72,9 +73,16 @@ TextureAtlas::Page* TextureAtlas::NewPage(int group, long long area, int widest,
     return &pages_.back();
 }
 
+long long TextureAtlas::Page::DeadArea() const {
+    long long dead = 0;
+    for (const Member& m : members)
+        if (m.texture.expired()) dead += m.area;
+    return dead;
+}
+
 void TextureAtlas::Empty(Page& p) {
     for (auto& m : p.members)
-        if (auto t = m.lock()) t->slot_ = {};  // placed again when next drawn
+        if (auto t = m.texture.lock()) t->slot_ = {};  // placed again when next drawn
     p.shelves.clear();
     p.members.clear();
     p.top = 0;
@@ -84,8 +92,8 @@ TextureAtlas::Page* TextureAtlas::Find(int group, int w, int h, int& x, int& y) 
     for (Page& p : pages_)
         if (p.group == group && Allocate(p, w, h, x, y)) return &p;
     for (Page& p : pages_) {
-        if (p.group != group || std::none_of(p.members.begin(), p.members.end(), [](auto& m) { return m.expired(); }))
-            continue;
+        // Emptied when a good part of it is gone: the living are decoded and placed again.
+        if (p.group != group || p.DeadArea() * 3 < (long long)p.width * p.height) continue;
         Empty(p);
         if (Allocate(p, w, h, x, y)) return &p;
     }
@@ -114,7 +122,7 @@ void TextureAtlas::Copy(Page& page, Texture& t, int x, int y) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
     float pw = float(page.width), ph = float(page.height);
     t.PlacedOnPage(page.gl, {float(x + kGutter) / pw, float(y + kGutter) / ph, float(src.width) / pw, float(src.height) / ph});
-    page.members.push_back(t.weak_from_this());
+    page.members.push_back({t.weak_from_this(), (long long)w * h});
 }
 
 bool TextureAtlas::Place(std::vector<Texture*>& textures, int group) {

@@ -45,7 +45,12 @@ private:
         int group = 0;
         std::vector<Shelf> shelves;
         int top = 0;
-        std::vector<std::weak_ptr<Texture>> members;
+        struct Member {
+            std::weak_ptr<Texture> texture;
+            long long area;
+        };
+        std::vector<Member> members;
+        long long DeadArea() const;
     };
     static bool Allocate(Page& p, int w, int h, int& x, int& y);
     Page* NewPage(int group, long long area, int widest, int tallest);
