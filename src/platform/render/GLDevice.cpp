@@ -3,6 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -118,6 +121,12 @@ bool GLDevice::Build(Program& p, bool cutoff, std::string& error) {
 
 bool GLDevice::Init(std::string& error) {
     Shutdown();
+#ifdef __GLIBC__
+    // Pictures are decoded into large buffers that live only until they are uploaded. glibc
+    // would raise its threshold for mapping such buffers on their own and then keep their
+    // memory in the heap after they are freed; a fixed threshold hands it back at once.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     es_ = !epoxy_is_desktop_gl();
     if (!Build(plain_, false, error) || !Build(cutout_, true, error)) return false;
 
@@ -313,9 +322,20 @@ void GLDevice::PrepareTextures(const SpriteBatch& batch, int group) {
             if (atlas_.Accepts(*t) ? !t->atlasSlot() : t->needsUpload()) pending_.push_back(t);
         }
         if (pending_.empty()) return;
-        Texture::Prepare(pending_);
-        if (!atlas_.Place(pending_, group)) return;
+        std::stable_sort(pending_.begin(), pending_.end(), [](Texture* a, Texture* b) { return a->height() > b->height(); });
+        atlas_.BeginPlacing(pending_);
+        int emptied = atlas_.emptiedCount();
+        // A few at a time, each placed or uploaded (and its pixels let go) before the next are
+        // decoded: the frame never holds every new picture in memory at once.
+        size_t step = Texture::kDecodeThreads;
+        for (size_t i = 0; i < pending_.size(); i += step) {
+            chunk_.assign(pending_.begin() + std::ptrdiff_t(i), pending_.begin() + std::ptrdiff_t(std::min(pending_.size(), i + step)));
+            Texture::Prepare(chunk_);
+            for (Texture* t : chunk_)
+                if (!atlas_.Place(*t, group) && t->needsUpload()) t->glName();
+        }
         boundTexture_ = ~0u;
+        if (atlas_.emptiedCount() == emptied) return;
     }
 }
 

@@ -83,7 +83,7 @@ private:
     bool mvpFresh_[2] = {false, false};
     bool stencilClean_ = false;  // the pass's viewport holds zeros in the stencil
     int blend_ = -1;
-    std::vector<Texture*> pending_;
+    std::vector<Texture*> pending_, chunk_;
     TextureAtlas atlas_;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;

@@ -267,7 +267,7 @@ void Texture::Prepare(const std::vector<Texture*>& textures) {
         std::string error;
         if (!t->Decode(t->pixels_, error)) t->decodeError_ = error.empty() ? t->assetPath_ : error;
     };
-    unsigned threads = std::min<unsigned>(unsigned(work.size()), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    unsigned threads = std::min<unsigned>(unsigned(work.size()), std::clamp(std::thread::hardware_concurrency(), 1u, kDecodeThreads));
     if (threads <= 1) {
         for (Texture* t : work) decode(t);
         return;

@@ -96,6 +96,8 @@ public:
     /// Decodes, on worker threads, the pixels of the given file textures that are not in
     /// memory; the device calls it with the textures a pass uploads or places for the first time.
     static void Prepare(const std::vector<Texture*>& textures);
+    /// Threads Prepare decodes on at most.
+    static constexpr unsigned kDecodeThreads = 8;
 
 private:
     friend class TextureAtlas;

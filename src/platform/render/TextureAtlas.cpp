@@ -52,13 +52,15 @@ bool TextureAtlas::Allocate(Page& p, int w, int h, int& x, int& y) {
 TextureAtlas::Page* TextureAtlas::NewPage(int group, long long area, int widest, int tallest) {
     // Powers of two from the smallest side up, until what is left to place fits with a margin
     // for the shelves' waste.
-    // Twice the area: room for what the pass shows later, and for the shelves' waste.
+    // A third more than the area: the shelves' waste and a little room for what the pass
+    // shows later (a software GL keeps every texel of a page in memory).
     int w = kMinPageSize, h = kMinPageSize;
-    while ((w < widest || (long long)w * h < area * 2) && w < maxSize_) {
+    auto small = [&] { return (long long)w * h * 3 < area * 4; };
+    while ((w < widest || small()) && w < maxSize_) {
         if (h < w) h *= 2;
         else w *= 2;
     }
-    while ((h < tallest || (long long)w * h < area * 2) && h < maxSize_) h *= 2;
+    while ((h < tallest || small()) && h < maxSize_) h *= 2;
     Page p;
     p.width = w, p.height = h, p.group = group;
     glGenTextures(1, &p.gl);
@@ -95,6 +97,7 @@ TextureAtlas::Page* TextureAtlas::Find(int group, int w, int h, int& x, int& y) 
         // Emptied when a good part of it is gone: the living are decoded and placed again.
         if (p.group != group || p.DeadArea() * 3 < (long long)p.width * p.height) continue;
         Empty(p);
+        ++emptied_;
         if (Allocate(p, w, h, x, y)) return &p;
     }
     Page* p = NewPage(group, pendingArea_, pendingWidest_, pendingTallest_);
@@ -125,31 +128,27 @@ void TextureAtlas::Copy(Page& page, Texture& t, int x, int y) {
     page.members.push_back({t.weak_from_this(), (long long)w * h});
 }
 
-bool TextureAtlas::Place(std::vector<Texture*>& textures, int group) {
-    std::erase_if(textures, [this](Texture* t) {
-        return !Accepts(*t) || t->pixels_.empty() || t->pixels_.width != t->width_ || t->pixels_.height != t->height_;
-    });
-    // Tallest first packs shelves tightly.
-    std::stable_sort(textures.begin(), textures.end(), [](Texture* a, Texture* b) { return a->height_ > b->height_; });
+void TextureAtlas::BeginPlacing(const std::vector<Texture*>& textures) {
     pendingArea_ = 0, pendingWidest_ = 0, pendingTallest_ = 0;
-    for (Texture* t : textures) {
+    for (const Texture* t : textures) {
+        if (!Accepts(*t)) continue;
         pendingArea_ += (long long)(t->width_ + 2 * kGutter) * (t->height_ + 2 * kGutter);
         pendingWidest_ = std::max(pendingWidest_, t->width_ + 2 * kGutter);
         pendingTallest_ = std::max(pendingTallest_, t->height_ + 2 * kGutter);
     }
-    bool placed = false;
-    for (Texture* t : textures) {
-        int w = t->width_ + 2 * kGutter, h = t->height_ + 2 * kGutter, x = 0, y = 0;
-        Page* page = Find(group, w, h, x, y);
-        pendingArea_ -= (long long)w * h;
-        if (!page) {
-            t->refusedGeneration_ = Texture::contextGeneration();
-            continue;
-        }
-        Copy(*page, *t, x, y);
-        placed = true;
+}
+
+bool TextureAtlas::Place(Texture& t, int group) {
+    if (!Accepts(t) || t.pixels_.empty() || t.pixels_.width != t.width_ || t.pixels_.height != t.height_) return false;
+    int w = t.width_ + 2 * kGutter, h = t.height_ + 2 * kGutter, x = 0, y = 0;
+    Page* page = Find(group, w, h, x, y);
+    pendingArea_ = std::max(0ll, pendingArea_ - (long long)w * h);
+    if (!page) {
+        t.refusedGeneration_ = Texture::contextGeneration();
+        return false;
     }
-    return placed;
+    Copy(*page, t, x, y);
+    return true;
 }
 
 }  // namespace eng

@@ -30,9 +30,14 @@ public:
     /// Whether `t` belongs on a page: clamped, filtered bilinearly, and small enough that
     /// pages do not fill with one texture each.
     bool Accepts(const Texture& t) const;
-    /// Places the textures (pixels decoded) drawn by pass group `group`, tallest first. Each
-    /// that cannot be placed draws on its own texture. False when none was placed.
-    bool Place(std::vector<Texture*>& textures, int group);
+    /// The textures a pass is about to place (tallest first packs best): a page made for them
+    /// is sized to hold them all.
+    void BeginPlacing(const std::vector<Texture*>& textures);
+    /// Places `t` (pixels decoded) on a page of pass group `group`; false when it cannot be
+    /// (it then draws on its own texture).
+    bool Place(Texture& t, int group);
+    /// Counts pages emptied so far (their living pictures must be placed again).
+    int emptiedCount() const { return emptied_; }
     int pageCount() const { return int(pages_.size()); }
 
 private:
@@ -63,6 +68,7 @@ private:
     // Sizes of what the current Place call still has to place, for sizing a new page.
     long long pendingArea_ = 0;
     int pendingWidest_ = 0, pendingTallest_ = 0;
+    int emptied_ = 0;
 };
 
 }  // namespace eng
