@@ -4,7 +4,8 @@
 // and built, one frame updated and drawn, the GPU finished and the frame presented. Every
 // iteration starts cold: the world is gone and the cached assets unloaded before the next one.
 // Counters: open_ms (window and GL context), load_ms (scene read and built), frame_ms (first
-// frame: wake-ups, rasterizing and uploading the sprites and texts it shows, drawing).
+// frame: wake-ups, rasterizing and uploading the sprites and texts it shows, drawing). The
+// "kept_rasters" cases read the sprites' rasters kept by an earlier start, as the program does.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -27,6 +28,7 @@
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "platform/World.h"
+#include "platform/render/RasterCache.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -36,11 +38,42 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-void BM_StartupToFirstDrawnFrame(benchmark::State& state, const char* scene) {
+// One untimed start that draws a first frame (and so fills the kept rasters).
+bool StartOnce(const char* scene, const std::filesystem::path& data, benchmark::State& state) {
+    Input::Reset();
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open("start-up bench", 1280, 720, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return false;
+    }
+    auto world = std::make_unique<World>();
+    world->SetHeadless(false);
+    world->SetAssetsRoot(SLINGAHOY_SOURCE_ASSETS);
+    world->SetStore(KeyValueStore::Open((data / "progress.db").string()));
+    if (!world->scenes().LoadFirstScene(scene)) {
+        state.SkipWithError(world->fatalMessage().c_str());
+        return false;
+    }
+    world->Frame(1.f / 60.f);
+    glFinish();
+    world.reset();
+    window.reset();
+    Resources::UnloadUnusedAssets();
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    return true;
+}
+
+void BM_StartupToFirstDrawnFrame(benchmark::State& state, const char* scene, bool keptRasters) {
     Debug::SetEchoToStderr(false);
     RegisterEngineTypes();
     RegisterGameTypes();
     auto data = std::filesystem::temp_directory_path() / ("slingahoy-bench-" + std::to_string(std::random_device{}()));
+    auto rasters = data.string() + "-rasters";
+    // Kept rasters: as every run after the first; the first (untimed) iteration fills them.
+    RasterCache::SetFolder(keptRasters ? rasters : "");
+    if (keptRasters && !StartOnce(scene, data, state)) return;
     double open = 0, load = 0, frame = 0;
     for (auto _ : state) {
         Input::Reset();
@@ -79,6 +112,9 @@ void BM_StartupToFirstDrawnFrame(benchmark::State& state, const char* scene) {
         std::filesystem::remove_all(data, ec);
         state.ResumeTiming();
     }
+    RasterCache::SetFolder("");
+    std::error_code ec;
+    std::filesystem::remove_all(rasters, ec);
     double n = double(state.iterations());
     if (n > 0) {
         state.counters["open_ms"] = open / n;
@@ -87,7 +123,9 @@ void BM_StartupToFirstDrawnFrame(benchmark::State& state, const char* scene) {
     }
 }
 
-BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, menu_Main, "Main")->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, play_game, "game")->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, menu_Main, "Main", false)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, play_game, "game", false)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, menu_Main_kept_rasters, "Main", true)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, play_game_kept_rasters, "game", true)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RasterCache.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Sprite.h"
 #include "ui/SettingPanelController.h"
@@ -41,6 +43,17 @@ std::string DataDir(const Options& o) {
     std::string dir = pref ? pref : ".";
     SDL_free(pref);
     return dir;
+}
+
+// Sprite rasters between runs: in the per-user cache folder, or beside the data a run was
+// given, so runs on a folder of their own (tests) leave nothing behind elsewhere.
+std::string RasterCacheDir(const Options& o) {
+    if (!o.dataDir.empty()) return o.dataDir + "/rasters";
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/slingahoy/rasters";
+    if (home && *home) return std::string(home) + "/.cache/slingahoy/rasters";
+    return "";
 }
 
 const char* kDefaultScene = "Main";
@@ -157,6 +170,7 @@ int RunProgram(const Options& o) {
                             : o.launcher == "cannon-v2" ? LauncherKind::CannonV2
                                                         : LauncherKind::Slingshot);
     if (o.rasterScale > 0) eng::Sprite::SetDefaultRasterScale(o.rasterScale);
+    eng::RasterCache::SetFolder(RasterCacheDir(o));
 
     std::unique_ptr<eng::Window> window;
     bool paceHeadless = false;

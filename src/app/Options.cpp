@@ -156,6 +156,7 @@ std::string Options::Usage() {
            "                    default Main (the menu); --scene game starts play directly\n"
            "  --assets DIR      content folder (default: the one shipped with the program)\n"
            "  --data-dir DIR    where saved progress lives (default: the per-user data folder)\n"
+           "                    (and, when given, the sprite rasters kept between runs)\n"
            "  --log FILE        also write the log to FILE, started afresh on each run\n"
            "  --seed N          seed of the random generator\n"
            "  --size WxH        window (or virtual screen) size, default 1280x720\n"

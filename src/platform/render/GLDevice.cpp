@@ -3,6 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -67,6 +71,15 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
 
 enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
 
+// Every device of GL ES 2.0 class samples 2048 texels; a page costs 16 MiB whether full or
+// not (a software GL fills it), so larger ones would cost more than they save.
+constexpr int kAtlasPageSize = 2048;
+
+bool InUnitSquare(const Vertex& v) {
+    constexpr float kSlack = 1e-4f;
+    return v.u >= -kSlack && v.u <= 1 + kSlack && v.v >= -kSlack && v.v <= 1 + kSlack;
+}
+
 }  // namespace
 
 GLDevice::~GLDevice() { Shutdown(); }
@@ -108,6 +121,12 @@ bool GLDevice::Build(Program& p, bool cutoff, std::string& error) {
 
 bool GLDevice::Init(std::string& error) {
     Shutdown();
+#ifdef __GLIBC__
+    // Pictures are decoded into large buffers that live only until they are uploaded. glibc
+    // would raise its threshold for mapping such buffers on their own and then keep their
+    // memory in the heap after they are freed; a fixed threshold hands it back at once.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     es_ = !epoxy_is_desktop_gl();
     if (!Build(plain_, false, error) || !Build(cutout_, true, error)) return false;
 
@@ -137,12 +156,14 @@ bool GLDevice::Init(std::string& error) {
     // Bare ES 2.0 samples repeating textures only at power-of-two sizes.
     bool npot = !es_ || epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_OES_texture_npot");
     Texture::BeginContext(maxSize, npot);
+    atlas_.Begin(std::min<int>(kAtlasPageSize, maxSize));
     ready_ = true;
     return true;
 }
 
 void GLDevice::Abandon() {
     if (ready_) Texture::EndContext(false);
+    atlas_.End(false);
     plain_ = {};
     cutout_ = {};
     vbo_ = ibo_ = white_ = 0;
@@ -152,6 +173,7 @@ void GLDevice::Abandon() {
 void GLDevice::Shutdown() {
     if (!ready_ && !plain_.id && !cutout_.id) return;
     if (ready_) Texture::EndContext(true);
+    atlas_.End(ready_);
     for (Program* p : {&plain_, &cutout_})
         if (p->id) glDeleteProgram(p->id);
     plain_ = {};
@@ -168,6 +190,7 @@ void GLDevice::BeginFrame(int framebufferWidth, int framebufferHeight) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    blend_ = 1;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // textures and colours are premultiplied
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -176,7 +199,8 @@ void GLDevice::BeginFrame(int framebufferWidth, int framebufferHeight) {
     glViewport(0, 0, framebufferWidth, framebufferHeight);
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    stencilClean_ = false;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -213,18 +237,22 @@ void GLDevice::ApplyScissor(const ScissorRect& r) {
 }
 
 void GLDevice::Clear(const Color* color) {
-    GLbitfield bits = GL_STENCIL_BUFFER_BIT;
-    if (color) {
-        glClearColor(color->r, color->g, color->b, 1);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
+    stencilClean_ = false;
+    if (!color) return;
+    glClearColor(color->r, color->g, color->b, 1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glClear(bits);
+    glClear(GL_COLOR_BUFFER_BIT);
     stencil_ = -1;  // the colour mask was touched
 }
 
-void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
+void GLDevice::ApplyBlend(bool on) {
+    if (int(on) == blend_) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    blend_ = int(on);
+}
+
+void GLDevice::Apply(const DrawState& s, unsigned page, const Mat4& viewProjection) {
     bool cut = s.stencil == StencilMode::Write || s.alphaCutoff >= 0;
     const Program* p = cut ? &cutout_ : &plain_;
     if (p != program_) {
@@ -243,8 +271,16 @@ void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
             cutoff_ = c;
         }
     }
+    if (s.stencil != StencilMode::None && !stencilClean_) {
+        // Cleared where the pass draws, on first need; the full viewport, whatever the run's clip.
+        glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        scissor_ = {};
+        glStencilMask(0xFF);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        stencilClean_ = true;
+    }
     ApplyScissor(s.scissor);
-    unsigned tex = s.texture ? const_cast<Texture*>(s.texture)->glName() : white_;
+    unsigned tex = page ? page : s.texture ? const_cast<Texture*>(s.texture)->glName() : white_;
     if (!tex) tex = white_;
     if (tex != boundTexture_) {
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -276,15 +312,134 @@ void GLDevice::Apply(const DrawState& s, const Mat4& viewProjection) {
     }
 }
 
-void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats) {
-    const auto& verts = batch.vertices();
-    if (verts.empty()) return;
+void GLDevice::PrepareTextures(const SpriteBatch& batch, int group) {
+    // Twice at most: emptying a full page sends its pictures back to be placed again.
+    for (int round = 0; round < 2; ++round) {
+        pending_.clear();
+        for (const DrawRun& run : batch.runs()) {
+            auto* t = const_cast<Texture*>(run.state.texture);
+            if (!t || std::find(pending_.begin(), pending_.end(), t) != pending_.end()) continue;
+            if (atlas_.Accepts(*t) ? !t->atlasSlot() : t->needsUpload()) pending_.push_back(t);
+        }
+        if (pending_.empty()) return;
+        std::stable_sort(pending_.begin(), pending_.end(), [](Texture* a, Texture* b) { return a->height() > b->height(); });
+        atlas_.BeginPlacing(pending_);
+        int emptied = atlas_.emptiedCount();
+        // A few at a time, each placed or uploaded (and its pixels let go) before the next are
+        // decoded: the frame never holds every new picture in memory at once.
+        size_t step = Texture::kDecodeThreads;
+        for (size_t i = 0; i < pending_.size(); i += step) {
+            chunk_.assign(pending_.begin() + std::ptrdiff_t(i), pending_.begin() + std::ptrdiff_t(std::min(pending_.size(), i + step)));
+            Texture::Prepare(chunk_);
+            for (Texture* t : chunk_)
+                if (!atlas_.Place(*t, group) && t->needsUpload()) t->glName();
+        }
+        boundTexture_ = ~0u;
+        if (atlas_.emptiedCount() == emptied) return;
+    }
+}
+
+namespace {
+
+// The part [lo, hi] of the way from a to b (a parameter of 0 to 1) that stays in [c0, c1].
+bool Keep(float a, float b, float c0, float c1, float& lo, float& hi) {
+    if (a == b) {
+        lo = 0, hi = 1;
+        return a >= c0 && a <= c1;
+    }
+    lo = (c0 - a) / (b - a), hi = (c1 - a) / (b - a);
+    if (lo > hi) std::swap(lo, hi);
+    lo = std::max(lo, 0.f), hi = std::min(hi, 1.f);
+    return lo < hi;
+}
+
+// Cuts a quad down to the part of its texture that is not clear: what is left out would
+// blend nothing onto the frame, but a software GL still pays for every pixel of it. Only
+// quads whose texture coordinates run along their sides (all sprite and interface quads) are
+// cut; the corners are lower left, lower right, upper right, upper left.
+void TrimToContent(Vertex* q, const Rect& c) {
+    constexpr float kFlat = 1e-5f;
+    bool axisAligned = q[0].v == q[1].v && q[3].v == q[2].v && q[0].u == q[3].u && q[1].u == q[2].u;
+    bool parallelogram = std::fabs(q[0].x + q[2].x - q[1].x - q[3].x) < kFlat &&
+                         std::fabs(q[0].y + q[2].y - q[1].y - q[3].y) < kFlat && q[0].z == q[2].z &&
+                         q[1].z == q[3].z && q[0].z == q[1].z;
+    if (!axisAligned || !parallelogram) return;
+    float s0, s1, t0, t1;
+    if (!Keep(q[0].u, q[1].u, c.x, c.x + c.width, s0, s1) || !Keep(q[0].v, q[3].v, c.y, c.y + c.height, t0, t1)) {
+        for (int k = 1; k < 4; ++k) q[k] = q[0];  // nothing of it shows
+        return;
+    }
+    if (s0 == 0 && s1 == 1 && t0 == 0 && t1 == 1) return;
+    Vertex o = q[0];
+    float ex = q[1].x - o.x, ey = q[1].y - o.y, eu = q[1].u - o.u;
+    float fx = q[3].x - o.x, fy = q[3].y - o.y, fv = q[3].v - o.v;
+    auto at = [&](Vertex& out, float s, float t) {
+        out.x = o.x + s * ex + t * fx;
+        out.y = o.y + s * ey + t * fy;
+        out.u = o.u + s * eu;
+        out.v = o.v + t * fv;
+    };
+    at(q[0], s0, t0);
+    at(q[1], s1, t0);
+    at(q[2], s1, t1);
+    at(q[3], s0, t1);
+}
+
+}  // namespace
+
+void GLDevice::MapToPages(const SpriteBatch& batch) {
+    const auto& in = batch.vertices();
+    vertices_.assign(in.begin(), in.end());
+    runs_.clear();
+    for (const DrawRun& r : batch.runs()) {
+        const Texture::AtlasSlot* slot = r.state.texture ? r.state.texture->atlasSlot() : nullptr;
+        Vertex* v = vertices_.data() + r.firstVertex;
+        // Coordinates outside the picture would sample its neighbours on the page.
+        if (slot && !std::all_of(v, v + r.vertexCount, InUnitSquare)) slot = nullptr;
+        bool opaque = true;
+        for (std::uint32_t k = 0; k < r.vertexCount && opaque; ++k) opaque = (v[k].color >> 24) == 255u;
+        // Repeating textures and clamped edges stretched past the picture are left whole.
+        const Texture* t = r.state.texture;
+        if (t && t->wrapMode() == TextureWrapMode::Clamp && !(t->contentUv() == Rect{0, 0, 1, 1}))
+            for (std::uint32_t k = 0; k + 4 <= r.vertexCount; k += 4)
+                if (std::all_of(v + k, v + k + 4, InUnitSquare)) TrimToContent(v + k, t->contentUv());
+        if (slot) {
+            for (std::uint32_t k = 0; k < r.vertexCount; ++k) {
+                v[k].u = slot->uv.x + v[k].u * slot->uv.width;
+                v[k].v = slot->uv.y + v[k].v * slot->uv.height;
+            }
+            opaque = opaque && r.state.texture->opaque();
+        }
+        unsigned page = slot ? slot->page : 0;
+        if (!runs_.empty()) {
+            Run& last = runs_.back();
+            DrawState a = last.state, b = r.state;
+            a.texture = b.texture = nullptr;
+            if (page && last.page == page && a == b &&
+                last.vertexCount + r.vertexCount <= std::uint32_t(SpriteBatch::kMaxQuadsPerRun) * 4) {
+                last.vertexCount += r.vertexCount;
+                last.opaque = last.opaque && opaque;
+                continue;
+            }
+        }
+        runs_.push_back({r.state, page, r.firstVertex, r.vertexCount, opaque});
+    }
+}
+
+void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats, int pageGroup) {
+    if (batch.vertices().empty()) return;
+    PrepareTextures(batch, pageGroup);
+    MapToPages(batch);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
     mvpFresh_[0] = mvpFresh_[1] = false;
     program_ = nullptr;  // the matrix changed: set it again on first use of each program
-    for (const DrawRun& run : batch.runs()) {
-        Apply(run.state, viewProjection);
+    for (const Run& run : runs_) {
+        Apply(run.state, run.page, viewProjection);
+        // Opaque texels under an opaque colour need no blending (the same result with
+        // premultiplied alpha), and a software GL then skips reading what lies beneath.
+        bool opaque = run.opaque && (run.page || !run.state.texture || run.state.texture->opaque());
+        ApplyBlend(!opaque);
         auto base = reinterpret_cast<const char*>(size_t(run.firstVertex) * sizeof(Vertex));
         glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
         glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
@@ -293,7 +448,7 @@ void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, Render
         ++stats.drawCalls;
     }
     stats.batches += int(batch.runs().size());
-    stats.vertices += int(verts.size());
+    stats.vertices += int(batch.vertices().size());
 }
 
 Bitmap GLDevice::ReadPixels(int x, int y, int width, int height) const {

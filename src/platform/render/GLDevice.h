@@ -3,14 +3,18 @@
 // shader programs, one streamed vertex buffer, a static index buffer of quads, and the
 // state changes a run needs. Only the renderer calls it, on the thread owning the context.
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Mat4.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/SpriteBatch.h"
+#include "platform/render/TextureAtlas.h"
 
 namespace eng {
+
+class Texture;
 
 class GLDevice {
 public:
@@ -34,9 +38,12 @@ public:
     /// Viewport and scissor, in framebuffer pixels from the lower left. A run's own scissor
     /// (DrawState::scissor) is relative to this viewport and never reaches outside it.
     void SetViewport(int x, int y, int width, int height);
-    /// Clears inside the viewport: colour when `color` is given, and the stencil.
+    /// Clears inside the viewport: colour when `color` is given, and the stencil (the stencil
+    /// only once a run of this pass meets it: most frames have no mask in view).
     void Clear(const Color* color);
-    void Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats);
+    /// Draws the runs; textures first drawn are decoded and placed on atlas pages of
+    /// `pageGroup` (one per kind of pass, so what one pass draws shares few pages).
+    void Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats, int pageGroup = 0);
     /// Framebuffer pixels, rows bottom up.
     Bitmap ReadPixels(int x, int y, int width, int height) const;
 
@@ -46,8 +53,18 @@ private:
         int mvp = -1, texture = -1, cutoff = -1;
     };
     bool Build(Program& p, bool cutoff, std::string& error);
-    void Apply(const DrawState& s, const Mat4& viewProjection);
+    /// A run as drawn: its textures may have been moved onto one atlas page.
+    struct Run {
+        DrawState state;
+        unsigned page;  // GL name of the atlas page, 0: the state's own texture
+        std::uint32_t firstVertex, vertexCount;
+        bool opaque;  // every texel and vertex colour opaque so far
+    };
+    void Apply(const DrawState& s, unsigned page, const Mat4& viewProjection);
+    void PrepareTextures(const SpriteBatch& batch, int group);
+    void MapToPages(const SpriteBatch& batch);
     void ApplyScissor(const ScissorRect& r);
+    void ApplyBlend(bool on);
 
     bool ready_ = false;
     bool es_ = false;
@@ -64,6 +81,15 @@ private:
     int viewport_[4] = {0, 0, 0, 0};
     ScissorRect scissor_;
     bool mvpFresh_[2] = {false, false};
+    bool stencilClean_ = false;  // the pass's viewport holds zeros in the stencil
+    int blend_ = -1;
+    std::vector<Texture*> pending_, chunk_;
+    TextureAtlas atlas_;
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+
+public:
+    const TextureAtlas& atlas() const { return atlas_; }
 };
 
 }  // namespace eng

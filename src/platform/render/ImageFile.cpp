@@ -154,7 +154,10 @@ bool ImageFile::FromSurface(SDL_Surface* surface, Bitmap& out, std::string& prob
         problem = "no surface";
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    // The SVG rasterizer already gives RGBA32: no converted copy of it is needed.
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) {
         problem = SDL_GetError();
         return false;
@@ -165,28 +168,49 @@ bool ImageFile::FromSurface(SDL_Surface* surface, Bitmap& out, std::string& prob
     SDL_LockSurface(rgba);
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
     size_t row = size_t(out.width) * 4;
-    for (int y = 0; y < out.height; ++y)  // surfaces are top down
-        std::memcpy(out.rgba.data() + size_t(out.height - 1 - y) * row, src + size_t(y) * size_t(rgba->pitch), row);
+    // Flipped (surfaces are top down) and premultiplied in one pass over the pixels.
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* s = src + size_t(y) * size_t(rgba->pitch);
+        std::uint8_t* d = out.rgba.data() + size_t(out.height - 1 - y) * row;
+        for (size_t i = 0; i < row; i += 4) {
+            unsigned a = s[i + 3];
+            if (a == 255) {
+                std::memcpy(d + i, s + i, 4);
+            } else {
+                d[i] = std::uint8_t((s[i] * a + 127) / 255);
+                d[i + 1] = std::uint8_t((s[i + 1] * a + 127) / 255);
+                d[i + 2] = std::uint8_t((s[i + 2] * a + 127) / 255);
+                d[i + 3] = std::uint8_t(a);
+            }
+        }
+    }
     SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    Premultiply(out);
+    if (rgba != surface) SDL_FreeSurface(rgba);
     return true;
 }
 
 bool ImageFile::RasterizeSvg(const std::string& fullPath, int width, int height, Bitmap& out, std::string& problem) {
-    SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
-    if (!rw) {
+    std::string text;
+    if (!ReadText(fullPath, text)) {
         problem = "the file is missing or cannot be read";
         return false;
     }
-    bool probe = width <= 0 || height <= 0;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, probe ? 8 : width, probe ? 8 : height);
+    return RasterizeSvgText(text, width, height, out, problem);
+}
+
+bool ImageFile::RasterizeSvgText(const std::string& text, int width, int height, Bitmap& out, std::string& problem) {
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+    if (!rw) {
+        problem = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, std::max(1, width), std::max(1, height));
     SDL_RWclose(rw);
     if (!s) {
         problem = std::string("cannot be rasterized as SVG: ") + IMG_GetError();
         return false;
     }
-    bool ok = probe ? true : FromSurface(s, out, problem);
+    bool ok = FromSurface(s, out, problem);
     SDL_FreeSurface(s);
     return ok;
 }
@@ -205,6 +229,36 @@ bool ImageFile::DecodeRaster(const std::string& fullPath, Bitmap& out, std::stri
     bool ok = FromSurface(s, out, problem);
     SDL_FreeSurface(s);
     return ok;
+}
+
+bool ImageFile::PngSize(const std::string& fullPath, int& width, int& height, std::string& problem) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        problem = "the file is missing or cannot be read";
+        return false;
+    }
+    // Signature, then the IHDR chunk: length, type, width and height big-endian.
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() != std::streamsize(sizeof h) || std::memcmp(h, kSignature, 8) != 0 ||
+        std::memcmp(h + 12, "IHDR", 4) != 0) {
+        problem = "cannot be decoded as an image: not a PNG file (no PNG signature and header)";
+        return false;
+    }
+    auto be32 = [&](int at) {
+        return (std::uint32_t(h[at]) << 24) | (std::uint32_t(h[at + 1]) << 16) | (std::uint32_t(h[at + 2]) << 8) |
+               std::uint32_t(h[at + 3]);
+    };
+    std::uint32_t w = be32(16), hh = be32(20);
+    if (w == 0 || hh == 0 || w > 1u << 20 || hh > 1u << 20) {
+        problem = "cannot be decoded as an image: the PNG header gives a size of " + std::to_string(w) + " x " +
+                  std::to_string(hh);
+        return false;
+    }
+    width = int(w);
+    height = int(hh);
+    return true;
 }
 
 void ImageFile::Premultiply(Bitmap& image) {

@@ -19,11 +19,14 @@ public:
     /// length at 96 px per inch as the rasterizer reads it), else its viewBox.
     static bool SvgNaturalSize(const std::string& text, float& width, float& height, std::string& problem);
 
-    /// Rasterizes an SVG file at `width` x `height` px (0, 0: a tiny raster that only proves
-    /// the file parses).
+    /// Rasterizes an SVG file at `width` x `height` px.
     static bool RasterizeSvg(const std::string& fullPath, int width, int height, Bitmap& out, std::string& problem);
+    /// The same from the document's text already in memory (the file is read once).
+    static bool RasterizeSvgText(const std::string& text, int width, int height, Bitmap& out, std::string& problem);
     /// Decodes a PNG (or another format SDL2_image reads).
     static bool DecodeRaster(const std::string& fullPath, Bitmap& out, std::string& problem);
+    /// A PNG's size from its header alone, without decoding a pixel.
+    static bool PngSize(const std::string& fullPath, int& width, int& height, std::string& problem);
     /// Copies any SDL surface (text, generated pictures) into premultiplied bottom-up RGBA.
     static bool FromSurface(SDL_Surface* surface, Bitmap& out, std::string& problem);
 

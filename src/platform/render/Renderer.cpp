@@ -18,6 +18,7 @@
 namespace eng {
 
 namespace {
+constexpr int kInterfacePageGroup = 0;  // cameras count from 1
 // Whole pixels of a clip rectangle. One that is not a number lets nothing through; huge
 // values are held where integers still reach past any screen.
 ScissorRect PixelScissor(const Rect& r) {
@@ -141,7 +142,7 @@ void Renderer::DrawCamera(Camera& camera) {
     ++stats_.cameras;
 
     BuildCameraBatch(camera, batch_, &stats_);
-    device_->Draw(batch_, camera.viewProjection(), stats_);
+    device_->Draw(batch_, camera.viewProjection(), stats_, stats_.cameras);  // pages per camera, in drawing order
 }
 
 void Renderer::BuildCameraBatch(Camera& camera, SpriteBatch& out, RenderStats* stats) {
@@ -210,7 +211,7 @@ void Renderer::DrawScreenPass() {
         for (int k = 0; k < 4; ++k) v[k] = {q.corners[k].x, q.corners[k].y, 0, u[k], t[k], c};
     }
     stats_.screenQuads = int(quads_.size());
-    device_->Draw(batch_, Mat4::Ortho(0, float(W), 0, float(H), -1, 1), stats_);
+    device_->Draw(batch_, Mat4::Ortho(0, float(W), 0, float(H), -1, 1), stats_, kInterfacePageGroup);
     quads_.clear();
 }
 

@@ -4,14 +4,17 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/Debug.h"
 #include "platform/World.h"
 #include "platform/render/ImageFile.h"
+#include "platform/render/RasterCache.h"
 
 namespace eng {
 
@@ -77,8 +80,9 @@ std::shared_ptr<Texture> Texture::Load(const std::string& fullPath, const std::s
     t->assetPath_ = assetPath;
     t->wrap_ = wrap;
     t->rasterScale_ = rasterScale;
-    bool headless = HeadlessNow();
     std::string problem;
+    // Only the size is read here: pixels are made on first draw (Prepare), so a scene pays for
+    // what it shows, and a headless run never rasterizes at all.
     if (kind == ImageFile::Kind::Svg) {
         std::string text;
         if (!ImageFile::ReadText(fullPath, text)) {
@@ -96,24 +100,19 @@ std::shared_ptr<Texture> Texture::Load(const std::string& fullPath, const std::s
         t->sourceHeight_ = h;
         t->rasterWidth_ = std::max(1, int(std::lround(w * scale)));
         t->rasterHeight_ = std::max(1, int(std::lround(h * scale)));
-        // Headless runs only prove the file parses; the full raster waits for a GL context.
-        if (!ImageFile::RasterizeSvg(fullPath, headless ? 0 : t->rasterWidth_, headless ? 0 : t->rasterHeight_,
-                                     t->pixels_, problem)) {
-            error = assetPath + ": " + problem;
-            return nullptr;
-        }
-        t->width_ = headless ? t->rasterWidth_ : t->pixels_.width;
-        t->height_ = headless ? t->rasterHeight_ : t->pixels_.height;
+        t->width_ = t->rasterWidth_;
+        t->height_ = t->rasterHeight_;
+        if (!HeadlessNow()) t->svgText_ = std::move(text);  // read once: kept until the first upload
     } else {
-        if (!ImageFile::DecodeRaster(fullPath, t->pixels_, problem)) {
+        int w = 0, h = 0;
+        if (!ImageFile::PngSize(fullPath, w, h, problem)) {
             error = assetPath + ": " + problem;
             return nullptr;
         }
-        t->width_ = t->pixels_.width;
-        t->height_ = t->pixels_.height;
-        t->sourceWidth_ = float(t->width_);
-        t->sourceHeight_ = float(t->height_);
-        if (headless) t->pixels_ = Bitmap{};
+        t->width_ = w;
+        t->height_ = h;
+        t->sourceWidth_ = float(w);
+        t->sourceHeight_ = float(h);
     }
     std::lock_guard lock(G().mutex);
     G().cache[key] = t;
@@ -137,6 +136,8 @@ bool Texture::SetPixels(SDL_Surface* surface, std::string& error) {
     if (!ImageFile::FromSurface(surface, img, error)) return false;
     fromFile_ = false;
     pixels_ = std::move(img);
+    slot_ = {};  // the page holds the old picture
+    content_ = {0, 0, 1, 1};
     width_ = pixels_.width;
     height_ = pixels_.height;
     sourceWidth_ = float(width_);
@@ -149,6 +150,8 @@ void Texture::SetImage(Bitmap straightAlpha) {
     ImageFile::Premultiply(straightAlpha);
     fromFile_ = false;
     pixels_ = std::move(straightAlpha);
+    slot_ = {};  // the page holds the old picture
+    content_ = {0, 0, 1, 1};
     width_ = pixels_.width;
     height_ = pixels_.height;
     sourceWidth_ = float(width_);
@@ -178,11 +181,105 @@ size_t Texture::cachedCount() {
 
 bool Texture::Decode(Bitmap& out, std::string& error) const {
     std::string problem;
-    bool ok = ImageFile::KindOf(assetPath_) == ImageFile::Kind::Svg
-                  ? ImageFile::RasterizeSvg(fullPath_, rasterWidth_, rasterHeight_, out, problem)
-                  : ImageFile::DecodeRaster(fullPath_, out, problem);
+    bool ok;
+    if (ImageFile::KindOf(assetPath_) != ImageFile::Kind::Svg)
+        ok = ImageFile::DecodeRaster(fullPath_, out, problem);
+    else
+        ok = DecodeSvg(out, problem);
     if (!ok) error = assetPath_ + ": " + problem;
     return ok;
+}
+
+bool Texture::DecodeSvg(Bitmap& out, std::string& problem) const {
+    std::string read;
+    const std::string* text = &svgText_;
+    if (svgText_.empty()) {
+        if (!ImageFile::ReadText(fullPath_, read)) {
+            problem = "the file is missing or cannot be read";
+            return false;
+        }
+        text = &read;
+    }
+    if (RasterCache::Read(*text, rasterWidth_, rasterHeight_, out)) return true;
+    if (!ImageFile::RasterizeSvgText(*text, rasterWidth_, rasterHeight_, out, problem)) return false;
+    RasterCache::Write(*text, out);
+    return true;
+}
+
+bool Texture::needsUpload() const {
+    const ContextState& g = G();
+    return g.live && failedGeneration_ != g.generation && (!gl_ || generation_ != g.generation || dirty_);
+}
+
+void Texture::Survey(const Bitmap& px) {
+    opaque_ = true;
+    int x0 = px.width, y0 = px.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < px.height; ++y) {
+        const std::uint8_t* row = px.at(0, y);
+        int first = -1, last = -1;
+        for (int x = 0; x < px.width; ++x)
+            if (row[size_t(x) * 4 + 3]) {
+                if (first < 0) first = x;
+                last = x;
+                if (row[size_t(x) * 4 + 3] != 255) opaque_ = false;
+            } else {
+                opaque_ = false;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    if (x1 < 0 || px.empty()) {
+        content_ = {0, 0, 0, 0};
+        return;
+    }
+    // One texel more each side: bilinear sampling outside it reads only clear texels.
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(px.width, x1 + 2), y1 = std::min(px.height, y1 + 2);
+    float w = float(px.width), h = float(px.height);
+    content_ = {float(x0) / w, float(y0) / h, float(x1 - x0) / w, float(y1 - y0) / h};
+}
+
+const Texture::AtlasSlot* Texture::atlasSlot() const {
+    return slot_.page && slotGeneration_ == G().generation && G().live ? &slot_ : nullptr;
+}
+
+unsigned Texture::contextGeneration() { return G().generation; }
+
+void Texture::PlacedOnPage(unsigned page, Rect uv) {
+    slot_ = {page, uv};
+    slotGeneration_ = G().generation;
+    Survey(pixels_);
+    // On the page now; a file can be read again if it is ever drawn on its own.
+    if (!fromFile_) return;
+    pixels_ = Bitmap{};
+    svgText_ = std::string();
+}
+
+void Texture::Prepare(const std::vector<Texture*>& textures) {
+    std::vector<Texture*> work;
+    for (Texture* t : textures)
+        if (t && t->fromFile_ && t->pixels_.empty() && t->decodeError_.empty() && std::find(work.begin(), work.end(), t) == work.end())
+            work.push_back(t);
+    if (work.empty()) return;
+    // Each texture is decoded by one thread into its own members; nothing else is shared.
+    auto decode = [](Texture* t) {
+        std::string error;
+        if (!t->Decode(t->pixels_, error)) t->decodeError_ = error.empty() ? t->assetPath_ : error;
+    };
+    unsigned threads = std::min<unsigned>(unsigned(work.size()), std::clamp(std::thread::hardware_concurrency(), 1u, kDecodeThreads));
+    if (threads <= 1) {
+        for (Texture* t : work) decode(t);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < work.size();) decode(work[i]);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(worker);
+    worker();
+    for (std::thread& th : pool) th.join();
 }
 
 unsigned Texture::glName() {
@@ -196,11 +293,17 @@ void Texture::Upload() {
     ContextState& g = G();
     Bitmap decoded;
     const Bitmap* src = &pixels_;
+    if (!decodeError_.empty()) {
+        Debug::LogError(decodeError_);
+        decodeError_.clear();
+        failedGeneration_ = g.generation;  // said once; the texture draws as nothing
+        return;
+    }
     if (pixels_.empty() && fromFile_) {
         std::string error;
         if (!Decode(decoded, error)) {
             Debug::LogError(error);
-            failedGeneration_ = g.generation;  // said once; the texture draws as nothing
+            failedGeneration_ = g.generation;
             return;
         }
         src = &decoded;
@@ -235,10 +338,14 @@ void Texture::Upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src->rgba.data());
+    Survey(*src);
     generation_ = g.generation;
     dirty_ = false;
     // A file can be read again for a new context; keeping its pixels would double the memory.
-    if (fromFile_) pixels_ = Bitmap{};
+    if (fromFile_) {
+        pixels_ = Bitmap{};
+        svgText_ = std::string();
+    }
 }
 
 void Texture::BeginContext(int maxSize, bool npotRepeat) {

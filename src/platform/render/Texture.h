@@ -5,7 +5,9 @@
 // (sizes only, no GL at all) and survive a change of GL context.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/Math.h"
 #include "platform/render/Bitmap.h"
 
 struct SDL_Surface;
@@ -15,16 +17,17 @@ namespace eng {
 enum class TextureWrapMode { Clamp, Repeat };
 enum class FilterMode { Point, Bilinear };
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    /// Reads an image file: SVG rasterized once at `rasterScale` times its natural size (capped
-    /// so neither side exceeds kMaxLoadSize), or PNG. In a headless world only the size is
-    /// worked out and the file is checked. Null, with `error` naming `assetPath`, when the file
-    /// is missing or cannot be decoded.
+    /// Reads an image file's size: SVG at `rasterScale` times its natural size (capped so
+    /// neither side exceeds kMaxLoadSize), or PNG. Its pixels are made when it is first drawn
+    /// (never in a headless world). Null, with `error` naming `assetPath`, when the file is
+    /// missing or its header cannot be read; a body that cannot be decoded is reported once,
+    /// on the first draw, and the texture draws as nothing.
     static std::shared_ptr<Texture> Load(const std::string& fullPath, const std::string& assetPath, float rasterScale,
                                          TextureWrapMode wrap, std::string& error);
     /// A texture from any SDL surface (a text label from SDL_ttf, a generated picture). The
@@ -73,10 +76,36 @@ public:
     /// Deletes GL names of textures destroyed since the last call (they die on any thread
     /// that drops the last holder, GL calls may only happen here).
     static void CollectGarbage();
+    /// Every texel of the uploaded pixels is fully opaque (known once uploaded).
+    bool opaque() const { return opaque_; }
+    /// The part of the texture (0 to 1, origin lower left) outside which every texel is clear
+    /// and so is every bilinear sample, known once uploaded: drawing may leave out the rest.
+    /// Empty when nothing is visible; the whole texture until it is known.
+    Rect contentUv() const { return content_; }
+    /// Where the texture sits on a page of the current context's atlas (see TextureAtlas):
+    /// the page's GL name and the texture's rectangle on it in page coordinates; null when it
+    /// is not on one.
+    struct AtlasSlot {
+        unsigned page = 0;
+        Rect uv;
+    };
+    const AtlasSlot* atlasSlot() const;
+    static unsigned contextGeneration();
+    /// Whether glName() would upload now.
+    bool needsUpload() const;
+    /// Decodes, on worker threads, the pixels of the given file textures that are not in
+    /// memory; the device calls it with the textures a pass uploads or places for the first time.
+    static void Prepare(const std::vector<Texture*>& textures);
+    /// Threads Prepare decodes on at most.
+    static constexpr unsigned kDecodeThreads = 8;
 
 private:
+    friend class TextureAtlas;
     Texture() = default;
+    void PlacedOnPage(unsigned page, Rect uv);
+    void Survey(const Bitmap& uploaded);
     bool Decode(Bitmap& out, std::string& error) const;
+    bool DecodeSvg(Bitmap& out, std::string& problem) const;
     void Upload();
 
     Bitmap pixels_;
@@ -86,12 +115,19 @@ private:
     FilterMode filter_ = FilterMode::Bilinear;
     bool fromFile_ = false;
     std::string fullPath_, assetPath_;
+    std::string svgText_;      // an SVG's text until its first upload
+    std::string decodeError_;  // from Prepare, logged by the upload
     float rasterScale_ = 1;
     int rasterWidth_ = 0, rasterHeight_ = 0;  // SVG raster size
     unsigned gl_ = 0;
     unsigned generation_ = 0;
     unsigned failedGeneration_ = 0;
     bool dirty_ = true;
+    bool opaque_ = false;
+    Rect content_{0, 0, 1, 1};
+    AtlasSlot slot_;
+    unsigned slotGeneration_ = 0;
+    unsigned refusedGeneration_ = 0;  // the atlas had no room: drawn on its own in this context
 };
 
 }  // namespace eng

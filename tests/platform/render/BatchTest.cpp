@@ -112,10 +112,12 @@ TEST(SpriteBatch, CameraBatchIsBuiltHeadlessMasksFirstThenSorted) {
 struct BatchCase {
     const char* name;
     // One letter per sprite in enabling order: A and B are two textures, a is A drawn inside
-    // masks, L a line. Sorting orders are the position in the string unless `sameOrder`.
+    // masks, L a line, W a picture too large to share an atlas page. Sorting orders are the
+    // position in the string unless `sameOrder`.
     const char* sprites;
     bool sameOrder;
-    int drawCalls;
+    int batches;    // runs of one texture and state
+    int drawCalls;  // after runs of textures on one atlas page are joined
 };
 void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
@@ -125,6 +127,7 @@ TEST_P(Batching, DrawCallsFollowTextureRuns) {
     const BatchCase& c = GetParam();
     d->content().Write("sprites/a.svg", SquareSvg(10, "#ff0000"));
     d->content().Write("sprites/b.svg", SquareSvg(10, "#00ff00"));
+    d->content().Write("sprites/w.svg", SquareSvg(600, "#0000ff"));  // 1200 x 1200 texels
     d->AddCamera();
     std::string s = c.sprites;
     int quads = 0;
@@ -136,7 +139,9 @@ TEST_P(Batching, DrawCallsFollowTextureRuns) {
             line->positions = {at, at + Vec3{0.1f, 0.1f, 0}};
             drawn = line;
         } else {
-            SpriteRenderer* sr = d->AddSprite("S", s[i] == 'B' ? "sprites/b.svg" : "sprites/a.svg", at);
+            const char* file = s[i] == 'B' ? "sprites/b.svg" : s[i] == 'W' ? "sprites/w.svg" : "sprites/a.svg";
+            SpriteRenderer* sr = d->AddSprite("S", file, at);
+            if (s[i] == 'W') sr->transform()->SetLocalScale({0.01f, 0.01f, 1});
             if (s[i] == 'a') sr->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
             drawn = sr;
         }
@@ -146,19 +151,38 @@ TEST_P(Batching, DrawCallsFollowTextureRuns) {
     d->Frame();
     const RenderStats& st = d->renderer().stats();
     EXPECT_EQ(st.drawCalls, c.drawCalls);
-    EXPECT_EQ(st.batches, c.drawCalls);
+    EXPECT_EQ(st.batches, c.batches);
     EXPECT_EQ(st.vertices, 4 * quads);
     EXPECT_EQ(st.drawables, quads);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Batching,
-    ::testing::Values(BatchCase{"one texture", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", false, 1},
-                      BatchCase{"two textures in two runs", "AAAAABBBBB", false, 2},
-                      BatchCase{"alternating textures", "ABABAB", false, 6},
-                      BatchCase{"a stencil change splits a run", "AAaaAA", false, 3},
-                      BatchCase{"a line between sprites", "AALAA", false, 3},
-                      BatchCase{"lines together", "LLLL", false, 1},
-                      BatchCase{"equal order keeps enabling order", "AABBAA", true, 3}));
+    ::testing::Values(BatchCase{"one texture", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", false, 1, 1},
+                      BatchCase{"two textures on one page", "AAAAABBBBB", false, 2, 1},
+                      BatchCase{"alternating textures on one page", "ABABAB", false, 6, 1},
+                      BatchCase{"a stencil change splits a run", "AAaaAA", false, 3, 3},
+                      BatchCase{"a line between sprites", "AALAA", false, 3, 3},
+                      BatchCase{"lines together", "LLLL", false, 1, 1},
+                      BatchCase{"equal order keeps enabling order", "AABBAA", true, 3, 1},
+                      BatchCase{"a picture of its own splits the page's run", "ABWAB", false, 5, 3}));
+
+// Two tiny pictures side by side on a page: the first drawn 100 times its size across the view.
+// Its edge texels are sampled half outside the picture; without a gutter of its own edge they
+// would mix in the neighbour's green.
+TEST_F(DrawFixture, AtlasNeighboursDoNotBleedIntoAMagnifiedEdge) {
+    d->content().Write("sprites/red.svg", SquareSvg(2, "#ff0000"));
+    d->content().Write("sprites/green.svg", SquareSvg(2, "#00ff00"));
+    d->AddCamera();
+    SpriteRenderer* red = d->AddSprite("Red", "sprites/red.svg", {0, 0, 0});
+    red->transform()->SetLocalScale({100, 100, 1});
+    SpriteRenderer* green = d->AddSprite("Green", "sprites/green.svg", {-0.95f, -0.95f, 0});
+    green->sortingOrder = 1;
+    d->Frame();
+    EXPECT_EQ(d->renderer().stats().drawCalls, 1) << "both on one page";
+    const testing_support::Rgb kRed{255, 0, 0};
+    for (auto [x, y] : {std::pair{199, 100}, {100, 199}, {100, 0}, {199, 199}})
+        EXPECT_TRUE(testing_support::Near(d->At(x, y), kRed, 2)) << x << ", " << y << ": " << d->At(x, y);
+}
 
 }  // namespace

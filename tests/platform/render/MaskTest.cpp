@@ -90,3 +90,24 @@ TEST_F(DrawFixture, MaskOfOneCameraDoesNotReachTheNext) {
 }
 
 }  // namespace
+
+// The stencil is cleared only when a pass first meets it: a mask gone from the view must not
+// leave its shape for the next frame's interacting sprites.
+TEST_F(DrawFixture, MaskGoneFromViewLeavesNoStencilForTheNextFrame) {
+    d->content().Write("sprites/white.svg", SquareSvg(100, "#ffffff"));
+    d->content().Write("sprites/blue.svg", SquareSvg(100, "#0000ff"));
+    d->AddCamera();
+    SpriteRenderer* sea = d->AddSprite("Sea", "sprites/blue.svg", {0, 0, 0});
+    sea->transform()->SetLocalScale({2, 2, 1});
+    sea->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
+    GameObject* go = d->world().CreateGameObject("Mask");
+    auto* mask = go->AddComponent<SpriteMask>();
+    mask->sprite = Asset<Sprite>("sprites/white.svg", Resources::Load<Sprite>("sprites/white.svg"));
+    d->Frame();
+    ASSERT_TRUE(Near(d->At(100, 100), kBlack)) << "hidden under the mask: " << d->At(100, 100);
+    go->SetActive(false);
+    d->Frame();
+    EXPECT_EQ(d->renderer().stats().masks, 0);
+    EXPECT_TRUE(Near(d->At(100, 100), kBlue)) << "where the mask was: " << d->At(100, 100);
+    EXPECT_TRUE(Near(d->At(20, 20), kBlue)) << d->At(20, 20);
+}

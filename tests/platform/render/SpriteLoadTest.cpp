@@ -15,6 +15,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "support/DrawHarness.h"
 #include "support/Harness.h"
 
 using namespace eng;
@@ -301,6 +302,47 @@ TEST(SpriteLoad, MaterialReadsItsFields) {
     EXPECT_EQ(m->mainTextureOffset, (Vec2{0.25f, 0}));
     EXPECT_EQ(m->mainTextureScale, (Vec2{8, 1}));
     EXPECT_EQ(Resources::Load<Material>("materials/Water.json"), m) << "one shared material per file";
+}
+
+}  // namespace
+
+namespace {
+
+// A PNG whose header is sound and whose body is not: its size is read from the header at load,
+// and the body is only found wanting when the picture is first drawn.
+std::string PngHeaderOnly(int w, int h) {
+    std::string s("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (int v : {w, h})
+        for (int shift : {24, 16, 8, 0}) s.push_back(char((v >> shift) & 0xff));
+    return s + std::string("\x08\x06\0\0\0garbage, not a compressed picture", 38);
+}
+
+TEST(SpriteLoad, PngSizeComesFromItsHeaderWithoutDecoding) {
+    TempDir content;
+    content.Write("sprites/hollow.png", PngHeaderOnly(300, 120));
+    Harness h(content.str());
+    auto sprite = Resources::Load<Sprite>("sprites/hollow.png");
+    ASSERT_TRUE(sprite) << (h.log().errors().empty() ? "" : h.log().errors().front());
+    EXPECT_EQ(sprite->texture()->width(), 300);
+    EXPECT_EQ(sprite->texture()->height(), 120);
+    EXPECT_FLOAT_EQ(sprite->size().x, 3);
+    EXPECT_TRUE(h.log().errors().empty());
+}
+
+TEST(SpriteLoad, BodyThatCannotBeDecodedIsReportedOnceOnFirstDraw) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    testing_support::DrawHarness d;
+    ASSERT_NE(d.window(), nullptr) << d.openError();
+    d.content().Write("sprites/hollow.png", PngHeaderOnly(50, 50));
+    d.AddCamera();
+    d.AddSprite("Hollow", "sprites/hollow.png", {0, 0, 0});
+    ASSERT_TRUE(d.harness().log().errors().empty()) << d.harness().log().errors().front();
+    d.Frame();
+    d.Frame();
+    const auto& errors = d.harness().log().errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("sprites/hollow.png"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("cannot be decoded"), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// Pages that textures share on the GPU, so that sprites of different files sorted next to each
+// other draw with one call. A texture is placed when it is first drawn, so only what a scene
+// shows takes room, with a gutter of its own edge texels around it: bilinear sampling up to its
+// border reads what a clamped texture of its own would. Each drawing pass (a camera, the
+// interface) packs into pages of its own group, sized to what it places (a software GL pays
+// for a page's every texel), so a pass's pictures share as few pages as they can. A full page
+// holding pictures that are gone (labels are made anew when their text changes) is emptied
+// and its living pictures placed again when next drawn. One atlas per GL context; the device
+// owns it and calls it on the GL thread.
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class Texture;
+
+class TextureAtlas {
+public:
+    /// Texels of a texture's own edge repeated around it.
+    static constexpr int kGutter = 2;
+    /// The smallest page side.
+    static constexpr int kMinPageSize = 256;
+
+    /// A new context: pages of at most `maxPageSize` texels a side (0 turns the atlas off).
+    void Begin(int maxPageSize);
+    /// Deletes the pages (the context is current) or forgets them (it is gone).
+    void End(bool contextCurrent);
+
+    /// Whether `t` belongs on a page: clamped, filtered bilinearly, and small enough that
+    /// pages do not fill with one texture each.
+    bool Accepts(const Texture& t) const;
+    /// The textures a pass is about to place (tallest first packs best): a page made for them
+    /// is sized to hold them all.
+    void BeginPlacing(const std::vector<Texture*>& textures);
+    /// Places `t` (pixels decoded) on a page of pass group `group`; false when it cannot be
+    /// (it then draws on its own texture).
+    bool Place(Texture& t, int group);
+    /// Counts pages emptied so far (their living pictures must be placed again).
+    int emptiedCount() const { return emptied_; }
+    int pageCount() const { return int(pages_.size()); }
+
+private:
+    struct Shelf {
+        int y, height, x;
+    };
+    struct Page {
+        unsigned gl = 0;
+        int width = 0, height = 0;
+        int group = 0;
+        std::vector<Shelf> shelves;
+        int top = 0;
+        struct Member {
+            std::weak_ptr<Texture> texture;
+            long long area;
+        };
+        std::vector<Member> members;
+        long long DeadArea() const;
+    };
+    static bool Allocate(Page& p, int w, int h, int& x, int& y);
+    Page* NewPage(int group, long long area, int widest, int tallest);
+    Page* Find(int group, int w, int h, int& x, int& y);
+    static void Empty(Page& p);
+    static void Copy(Page& p, Texture& t, int x, int y);
+
+    int maxSize_ = 0;
+    std::vector<Page> pages_;
+    // Sizes of what the current Place call still has to place, for sizing a new page.
+    long long pendingArea_ = 0;
+    int pendingWidest_ = 0, pendingTallest_ = 0;
+    int emptied_ = 0;
+};
+
+}  // namespace eng

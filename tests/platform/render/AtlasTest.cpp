@@ -1,0 +1,150 @@
+// Textures first drawn in a frame are decoded together and packed onto shared pages: each
+// still shows its own picture, translucent colours still blend, and pages of labels that come
+// and go do not pile up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/render/GLDevice.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
+#include "support/DrawHarness.h"
+
+using namespace eng;
+using testing_support::DrawFixture;
+using testing_support::Rgb;
+using testing_support::SquareSvg;
+
+namespace {
+
+std::string Hex(Rgb c) {
+    char s[8];
+    std::snprintf(s, sizeof s, "#%02x%02x%02x", c.r, c.g, c.b);
+    return s;
+}
+
+// Twelve files never drawn before, shown in one frame on a 4 x 3 grid.
+TEST_F(DrawFixture, ManyNewSpritesInOneFrameEachShowTheirOwnPicture) {
+    std::vector<Rgb> colors;
+    for (int i = 0; i < 12; ++i) colors.push_back({(i * 83) % 256, (i * 47 + 60) % 256, (i * 151 + 30) % 256});
+    d->AddCamera();
+    for (int i = 0; i < 12; ++i) {
+        std::string file = "sprites/c" + std::to_string(i) + ".svg";
+        d->content().Write(file, SquareSvg(20 + 7 * i, Hex(colors[size_t(i)])));  // sizes differ: shelves mix
+        float x = -0.75f + 0.5f * float(i % 4), y = -0.66f + 0.66f * float(i / 4);
+        SpriteRenderer* sr = d->AddSprite("S" + std::to_string(i), file, {x, y, 0});
+        sr->transform()->SetLocalScale({40.f / float(20 + 7 * i), 40.f / float(20 + 7 * i), 1});
+    }
+    d->Frame();
+    for (int i = 0; i < 12; ++i) {
+        int px = int((0.25f + 0.5f * float(i % 4)) * 100), py = int((0.34f + 0.66f * float(i / 4)) * 100);
+        EXPECT_TRUE(Near(d->At(px, py), colors[size_t(i)])) << "sprite " << i << " at " << px << ", " << py << ": "
+                                                            << d->At(px, py) << " instead of " << colors[size_t(i)];
+    }
+    EXPECT_EQ(d->renderer().stats().drawCalls, 1) << "all on one page";
+}
+
+// An opaque picture drawn with a translucent colour still blends with what is under it.
+TEST_F(DrawFixture, TranslucentColourOnAnOpaquePictureStillBlends) {
+    d->content().Write("sprites/blue.svg", SquareSvg(100, "#0000ff"));
+    d->content().Write("sprites/red.svg", SquareSvg(100, "#ff0000"));
+    d->AddCamera();
+    d->AddSprite("Under", "sprites/blue.svg", {0, 0, 0});
+    SpriteRenderer* over = d->AddSprite("Over", "sprites/red.svg", {0.5f, 0, 0});
+    over->sortingOrder = 1;
+    over->color = {1, 1, 1, 0.5f};
+    d->Frame();
+    EXPECT_TRUE(Near(d->At(130, 100), {128, 0, 127}, 3)) << "half red over blue: " << d->At(130, 100);
+    EXPECT_TRUE(Near(d->At(170, 100), {128, 0, 0}, 3)) << "half red over black: " << d->At(170, 100);
+    EXPECT_TRUE(Near(d->At(70, 100), {0, 0, 255})) << d->At(70, 100);
+}
+
+// Labels are made anew whenever their text changes; a long run of them reuses the pages of
+// those that are gone instead of adding pages.
+TEST(AtlasPages, LabelsThatComeAndGoReuseTheirPages) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string openError;
+    auto window = Window::Open("atlas test", 64, 64, openError);
+    ASSERT_TRUE(window) << openError;
+    GLDevice device;
+    std::string error;
+    ASSERT_TRUE(device.Init(error)) << error;
+    std::uint32_t white = SpriteBatch::Pack(Color::white());
+    for (int i = 0; i < 200; ++i) {
+        // 300 x 300 texels each: kept, 200 of them would need several full pages.
+        std::uint8_t shade = std::uint8_t(i);
+        Bitmap img{300, 300, {}};
+        for (int p = 0; p < 300 * 300; ++p) img.rgba.insert(img.rgba.end(), {shade, 0, 255, 255});
+        auto label = Texture::FromImage(std::move(img));
+        SpriteBatch batch;
+        Vertex* v = batch.AddQuads(DrawState{label.get()}, 1);
+        v[0] = {-1, -1, 0, 0, 0, white};
+        v[1] = {1, -1, 0, 1, 0, white};
+        v[2] = {1, 1, 0, 1, 1, white};
+        v[3] = {-1, 1, 0, 0, 1, white};
+        RenderStats stats;
+        device.BeginFrame(64, 64);
+        device.Draw(batch, Mat4::Identity(), stats);
+        Bitmap px = device.ReadPixels(32, 32, 1, 1);
+        ASSERT_EQ(px.rgba[0], shade) << "label " << i;
+        ASSERT_EQ(px.rgba[2], 255) << "label " << i;
+        ASSERT_NE(label->atlasSlot(), nullptr) << "label " << i << " is on a page";
+    }
+    EXPECT_LE(device.atlas().pageCount(), 2);
+    device.Shutdown();
+}
+
+// A picture with clear margins is drawn cut down to what is not clear; the cut must leave
+// every pixel as the whole quad gives it, the bilinear fringe of the visible texels included.
+// A repeating copy of the same picture is never cut and so draws the reference.
+TEST(AtlasPages, QuadCutToItsPictureDrawsTheSamePixelsAsTheWholeQuad) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string openError;
+    auto window = Window::Open("trim test", 64, 64, openError);
+    ASSERT_TRUE(window) << openError;
+    GLDevice device;
+    std::string error;
+    ASSERT_TRUE(device.Init(error)) << error;
+    // 8 x 8 texels, clear but for a red one and a half-clear green one: 8 pixels a texel.
+    Bitmap img{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 0)};
+    auto set = [&](int x, int y, std::initializer_list<std::uint8_t> rgba) { std::copy(rgba.begin(), rgba.end(), img.at(x, y)); };
+    set(4, 4, {255, 0, 0, 255});
+    set(2, 5, {0, 255, 0, 128});
+    auto cut = Texture::FromImage(img);
+    auto whole = Texture::FromImage(img);
+    whole->SetWrapMode(TextureWrapMode::Repeat);
+    std::uint32_t white = SpriteBatch::Pack(Color::white());
+    auto draw = [&](const Texture* t) {
+        SpriteBatch batch;
+        Vertex* v = batch.AddQuads(DrawState{t}, 1);
+        v[0] = {-1, -1, 0, 0, 0, white};
+        v[1] = {1, -1, 0, 1, 0, white};
+        v[2] = {1, 1, 0, 1, 1, white};
+        v[3] = {-1, 1, 0, 0, 1, white};
+        RenderStats stats;
+        device.BeginFrame(64, 64);
+        device.Draw(batch, Mat4::Identity(), stats);
+        device.Draw(batch, Mat4::Identity(), stats);  // the second time with what the first learnt
+        device.BeginFrame(64, 64);
+        device.Draw(batch, Mat4::Identity(), stats);
+        return device.ReadPixels(0, 0, 64, 64);
+    };
+    Bitmap reference = draw(whole.get());
+    Bitmap trimmed = draw(cut.get());
+    ASSERT_EQ(cut->contentUv(), (Rect{1.f / 8, 3.f / 8, 5.f / 8, 4.f / 8})) << "texels 1..5 by 3..6, a texel of fringe each side";
+    int lit = 0, worst = 0;
+    for (size_t i = 0; i < reference.rgba.size(); ++i) {
+        worst = std::max(worst, std::abs(int(reference.rgba[i]) - int(trimmed.rgba[i])));
+        if (i % 4 == 0 && reference.rgba[i] > 0) ++lit;
+    }
+    EXPECT_GT(lit, 100) << "the red texel and its fringe are drawn";
+    EXPECT_LE(worst, 1) << "largest difference of a channel";
+    device.Shutdown();
+}
+
+}  // namespace
