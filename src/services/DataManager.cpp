@@ -26,8 +26,11 @@ void AnnounceSaveStatus() {
     if (DataManager::SaveStatusEvent.HasSubscribers()) DataManager::SaveStatusEvent.Raise();
 }
 
+// With write-behind the sync finishes later: the store reports the outcome when it arrives,
+// and the frame that shows the value waits for it.
 void Flush() {
-    Store().Flush();
+    Store().SetStateListener(&AnnounceSaveStatus);
+    Store().Commit();
     AnnounceSaveStatus();
 }
 

@@ -59,6 +59,9 @@ public:
     static constexpr int kMaxLoadSize = 4096;
     /// Textures alive in the file cache.
     static size_t cachedCount();
+    /// Textures uploaded to GL and still alive, and the bytes of their pixels.
+    static size_t uploadedCount();
+    static size_t uploadedBytes();
 
     // ---- the renderer's side (GL thread only) ----
     /// The GL name in the current context, uploading first when needed. 0 when no context was
@@ -92,6 +95,7 @@ private:
     unsigned generation_ = 0;
     unsigned failedGeneration_ = 0;
     bool dirty_ = true;
+    size_t uploadedBytes_ = 0;
 };
 
 }  // namespace eng
