@@ -364,9 +364,18 @@ int RunProgram(const Options& given) {
         }
         extras.recorder = &recorder;
         eng::Input::SetObserver([&recorder](const eng::InputEvent& e) { recorder.Event(e); });
+        world.SetPostGate([&recorder, &world](size_t waiting) {
+            if (waiting) recorder.Posts(world.clock().frameCount, waiting);
+            return waiting;
+        });
     } else if (replay) {
         eng::Input::SetRealEventsMuted(true);
         eng::Input::SetObserver([&extras](const eng::InputEvent& e) { extras.CheckInjected(e); });
+        // Answers from other threads (advertisements, remote settings) run where they ran.
+        world.SetPostGate([&replay, &world](size_t) -> size_t {
+            auto it = replay->posts.find(world.clock().frameCount);
+            return it == replay->posts.end() ? 0 : it->second;
+        });
     }
     RunStats stats;
     if (!o.statsFile.empty()) extras.stats = &stats;
@@ -390,18 +399,19 @@ int RunProgram(const Options& given) {
     world.store().Flush();
     eng::Input::SetObserver({});
     eng::Input::SetRealEventsMuted(false);
+    world.SetPostGate({});
     Report(extras);
     if (!o.statsFile.empty()) {
         std::string error;
         if (!stats.Write(o.statsFile, !window, error)) std::fprintf(stderr, "slingahoy: %s\n", error.c_str());
     }
     if (!world.fatalMessage().empty()) std::fprintf(stderr, "slingahoy: %s\n", world.fatalMessage().c_str());
+    if (Diverged(extras)) return 4;  // whatever the run did after, it was not the recorded one
     if (GameEndedBeforeTarget(o, run, world)) {
         eng::Debug::Log(eng::Format("Autoplay: the game ended past the last level before level {0} was completed",
                                     o.untilLevel));
         return 3;
     }
     if (world.exitCode() == 0 && !run.shotOk) return 1;
-    if (world.exitCode() == 0 && Diverged(extras)) return 4;
     return world.exitCode();
 }

@@ -84,6 +84,13 @@ std::optional<Recording> Recording::Read(const std::string& path, std::string& e
             r.steps.push_back(dt);
             continue;
         }
+        if (j.contains("posts")) {
+            long long at = 0;
+            size_t count = 0;
+            if (!Field(j, "at", at, why) || !Field(j, "posts", count, why)) return fail(why);
+            r.posts[at] += count;
+            continue;
+        }
         eng::InputEvent e;
         std::string kind;
         float x = 0, y = 0;
@@ -134,6 +141,8 @@ void Recorder::Event(const eng::InputEvent& e) {
               {"y", e.position.y}}
              .dump());
 }
+
+void Recorder::Posts(long long frame, size_t count) { Line(json{{"at", frame}, {"posts", count}}.dump()); }
 
 void Recorder::Line(const std::string& text) {
     if (!file_) return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <iterator>
 
 #include "platform/Debug.h"
 #include "platform/LoadError.h"
@@ -22,6 +24,7 @@ World::World()
       random_(std::make_unique<Random>(0)) {
     previous_ = current_;
     current_ = this;
+    frameThread_ = std::this_thread::get_id();
     updateList_.reserve(1024);
     lateList_.reserve(256);
     pendingStart_.reserve(256);
@@ -554,8 +557,12 @@ void World::RunHooks(FramePhase phase) {
 }
 
 void World::Post(std::function<void()> work) {
-    std::lock_guard lock(postMutex_);
-    posted_.push_back(std::move(work));
+    {
+        std::lock_guard lock(postMutex_);
+        if (std::this_thread::get_id() == frameThread_) posted_.push_back(std::move(work));
+        else foreign_.push_back(std::move(work));
+    }
+    postArrived_.notify_all();
 }
 
 void World::RunPendingStarts() {
@@ -602,8 +609,18 @@ void World::Frame(float unscaledDt) {
     clock_.BeginFrame(unscaledDt);
 
     {
-        std::lock_guard lock(postMutex_);
+        std::unique_lock lock(postMutex_);
+        frameThread_ = std::this_thread::get_id();
         running_.swap(posted_);
+        // Work from other threads after the frame's own: its arrival is the one thing that varies.
+        size_t take = foreign_.size();
+        if (postGate_) {
+            take = postGate_(foreign_.size());
+            postArrived_.wait_for(lock, std::chrono::seconds(10), [&] { return foreign_.size() >= take; });
+            take = std::min(take, foreign_.size());
+        }
+        std::move(foreign_.begin(), foreign_.begin() + long(take), std::back_inserter(running_));
+        foreign_.erase(foreign_.begin(), foreign_.begin() + long(take));
     }
     for (auto& work : running_) work();
     running_.clear();

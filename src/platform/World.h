@@ -6,6 +6,7 @@
 // Frame order: main-thread queue → fixed steps (physics, contacts inside) → press/release on
 // colliders → Update → routines waiting a frame or for time → tweens → animators → LateUpdate →
 // drawing → routines waiting for the end of the frame → deferred destruction → scene switch.
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -105,6 +107,10 @@ public:
     void RemoveHook(int id);
     /// Hands work to the main thread; runs at the start of the next frame. Thread-safe.
     void Post(std::function<void()> work);
+    /// Decides how many of the items other threads handed over run at the start of this frame:
+    /// given how many are waiting, it returns how many to run; more than are waiting makes the
+    /// frame wait for them (at most 10 s). A replay uses it to run them where the recorded run did.
+    void SetPostGate(std::function<size_t(size_t waiting)> gate) { postGate_ = std::move(gate); }
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
@@ -197,7 +203,11 @@ private:
     int nextHookId_ = 1;
 
     std::mutex postMutex_;
+    std::condition_variable postArrived_;
     std::vector<std::function<void()>> posted_, running_;
+    std::vector<std::function<void()>> foreign_;  // posted by other threads, in arrival order
+    std::thread::id frameThread_;
+    std::function<size_t(size_t)> postGate_;
 
     Clock clock_;
     std::unique_ptr<CoroutineScheduler> scheduler_;

@@ -45,7 +45,7 @@ protected:
 
     ProgramRun Record(const std::string& extra = "") {
         return RunProgramIn(recorded, "--headless --assets " + Quoted(assets) +
-                                          " --autoplay --autoplay-miss 0.6 --until-level 2 --seed 11 --frames 20000"
+                                          " --autoplay --autoplay-miss 0.35 --until-level 3 --seed 2 --frames 30000"
                                           " --record " + Quoted(recording) + " --log " +
                                           Quoted((recorded.path() / "log.txt").string()) + extra);
     }
@@ -60,11 +60,12 @@ TEST_F(RecordReplay, ABotGameWithLossesReplaysToTheSameProgressAndLog) {
     ProgramRun rec = Record();
     ASSERT_EQ(rec.code, 0) << rec.err;
     std::string log = Slurp((recorded.path() / "log.txt").string());
-    ASSERT_TRUE(Has(log, "OnPirateDead") || Has(log, "Pirate Dead")) << "the bot was meant to lose characters:\n" << log;
+    // A thrown character lost in the sea, the game over and the revive that replays the level.
+    ASSERT_TRUE(Has(log, "into the sea on purpose") && Has(log, "taking the revive")) << log;
     ProgramRun play = Replay(recording);
     ASSERT_EQ(play.code, 0) << play.err;
     std::string rows = DumpRows((recorded.path() / "progress.db").string());
-    EXPECT_TRUE(Has(rows, "LevelCheckPoint1|integer|1")) << rows;
+    EXPECT_TRUE(Has(rows, "LevelCheckPoint3|integer|1")) << rows;
     EXPECT_TRUE(Has(rows, "CheckPointCount|integer|5")) << "the starting save is part of the run: " << rows;
     EXPECT_EQ(DumpRows((replayed.path() / "progress.db").string()), rows);
     EXPECT_EQ(Slurp((replayed.path() / "log.txt").string()), log);
@@ -72,12 +73,12 @@ TEST_F(RecordReplay, ABotGameWithLossesReplaysToTheSameProgressAndLog) {
 
 // A recording that does not fit the game any more is told, not followed silently.
 TEST_F(RecordReplay, ARecordingTheRunNoLongerFollowsEndsWithItsOwnCode) {
-    ProgramRun rec = Record(" --until-level 1");
+    ProgramRun rec = Record(" --until-level 2");
     ASSERT_EQ(rec.code, 0) << rec.err;
     std::string text = Slurp(recording);
-    size_t at = text.find("\"seed\":11");
+    size_t at = text.find("\"seed\":2,");
     ASSERT_NE(at, std::string::npos) << text.substr(0, 300);
-    text.replace(at, 9, "\"seed\":12");
+    text.replace(at, 9, "\"seed\":3,");
     std::string tampered = (recorded.path() / "tampered.rec").string();
     std::ofstream(tampered) << text;
     ProgramRun play = Replay(tampered);

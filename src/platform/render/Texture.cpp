@@ -1,11 +1,10 @@
 #include "platform/render/Texture.h"
 
-#include <atomic>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
