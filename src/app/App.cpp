@@ -132,7 +132,8 @@ RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, st
         if (extras.recorder) extras.recorder->Step(dt);
         world.store().Poll();
         world.Frame(dt);
-        bool lastFrame = (o.frames >= 0 && frame + 1 >= o.frames) || world.quitRequested();
+        bool lastFrame = (o.frames >= 0 && frame + 1 >= o.frames) || world.quitRequested() ||
+                         (extras.replay && frame + 1 >= static_cast<long long>(extras.replay->steps.size()));
         // What this frame shows as saved must be on disk before anyone can see it.
         if (window && world.store().CommitsInFlight()) world.store().WaitSaved();
         if (window && lastFrame && !o.screenshot.empty()) {
@@ -364,17 +365,17 @@ int RunProgram(const Options& given) {
         }
         extras.recorder = &recorder;
         eng::Input::SetObserver([&recorder](const eng::InputEvent& e) { recorder.Event(e); });
-        world.SetPostGate([&recorder, &world](size_t waiting) {
-            if (waiting) recorder.Posts(world.clock().frameCount, waiting);
+        world.SetPostGate([&recorder, &world](const std::map<std::string, size_t>& waiting) {
+            for (auto& [source, count] : waiting) recorder.Posts(world.clock().frameCount, source, count);
             return waiting;
         });
     } else if (replay) {
         eng::Input::SetRealEventsMuted(true);
         eng::Input::SetObserver([&extras](const eng::InputEvent& e) { extras.CheckInjected(e); });
         // Answers from other threads (advertisements, remote settings) run where they ran.
-        world.SetPostGate([&replay, &world](size_t) -> size_t {
+        world.SetPostGate([&replay, &world](const std::map<std::string, size_t>&) {
             auto it = replay->posts.find(world.clock().frameCount);
-            return it == replay->posts.end() ? 0 : it->second;
+            return it == replay->posts.end() ? std::map<std::string, size_t>{} : it->second;
         });
     }
     RunStats stats;

@@ -87,8 +87,10 @@ std::optional<Recording> Recording::Read(const std::string& path, std::string& e
         if (j.contains("posts")) {
             long long at = 0;
             size_t count = 0;
-            if (!Field(j, "at", at, why) || !Field(j, "posts", count, why)) return fail(why);
-            r.posts[at] += count;
+            std::string from;
+            if (!Field(j, "at", at, why) || !Field(j, "posts", count, why) || !Field(j, "from", from, why))
+                return fail(why);
+            r.posts[at][from] += count;
             continue;
         }
         eng::InputEvent e;
@@ -142,7 +144,9 @@ void Recorder::Event(const eng::InputEvent& e) {
              .dump());
 }
 
-void Recorder::Posts(long long frame, size_t count) { Line(json{{"at", frame}, {"posts", count}}.dump()); }
+void Recorder::Posts(long long frame, const std::string& source, size_t count) {
+    Line(json{{"at", frame}, {"from", source}, {"posts", count}}.dump());
+}
 
 void Recorder::Line(const std::string& text) {
     if (!file_) return;

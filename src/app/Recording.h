@@ -26,7 +26,8 @@ struct Recording {
     std::map<std::string, long long> save;  // the store's values at the start
     std::vector<float> steps;               // one per frame
     std::vector<eng::InputEvent> events;    // in the order they were fed
-    std::map<long long, size_t> posts;      // frame -> work items from other threads run at its start
+    // frame -> sender -> work items other threads handed over that ran at the frame's start
+    std::map<long long, std::map<std::string, size_t>> posts;
 
     /// Reads a recording; on failure returns nullopt and says which line and field were wrong.
     static std::optional<Recording> Read(const std::string& path, std::string& error);
@@ -39,7 +40,7 @@ public:
     bool Open(const std::string& path, const Recording& header, std::string& error);
     void Step(float dt);
     void Event(const eng::InputEvent& e);
-    void Posts(long long frame, size_t count);
+    void Posts(long long frame, const std::string& source, size_t count);
     /// Pushes what was written so far to the file (once a frame, so a crash loses little).
     void EndFrame();
     ~Recorder();

@@ -556,13 +556,46 @@ void World::RunHooks(FramePhase phase) {
     if (--runningHooks_ == 0) JoinHookChanges();
 }
 
-void World::Post(std::function<void()> work) {
+void World::Post(std::function<void()> work, std::string_view source) {
     {
         std::lock_guard lock(postMutex_);
         if (std::this_thread::get_id() == frameThread_) posted_.push_back(std::move(work));
-        else foreign_.push_back(std::move(work));
+        else foreign_.push_back({std::string(source), std::move(work)});
     }
     postArrived_.notify_all();
+}
+
+// Work from other threads runs after the frame's own: its arrival is the one thing that varies.
+void World::TakeForeignWork(std::unique_lock<std::mutex>& lock) {
+    if (!postGate_) {
+        for (auto& f : foreign_) running_.push_back(std::move(f.work));
+        foreign_.clear();
+        return;
+    }
+    auto waiting = [&] {
+        std::map<std::string, size_t> n;
+        for (auto& f : foreign_) ++n[f.source];
+        return n;
+    };
+    std::map<std::string, size_t> want = postGate_(waiting());
+    postArrived_.wait_for(lock, std::chrono::seconds(10), [&] {
+        auto n = waiting();
+        for (auto& [source, count] : want)
+            if (n[source] < count) return false;
+        return true;
+    });
+    for (auto& [source, count] : want) {
+        size_t taken = 0;
+        for (auto it = foreign_.begin(); it != foreign_.end() && taken < count;) {
+            if (it->source != source) {
+                ++it;
+                continue;
+            }
+            running_.push_back(std::move(it->work));
+            it = foreign_.erase(it);
+            ++taken;
+        }
+    }
 }
 
 void World::RunPendingStarts() {
@@ -612,15 +645,7 @@ void World::Frame(float unscaledDt) {
         std::unique_lock lock(postMutex_);
         frameThread_ = std::this_thread::get_id();
         running_.swap(posted_);
-        // Work from other threads after the frame's own: its arrival is the one thing that varies.
-        size_t take = foreign_.size();
-        if (postGate_) {
-            take = postGate_(foreign_.size());
-            postArrived_.wait_for(lock, std::chrono::seconds(10), [&] { return foreign_.size() >= take; });
-            take = std::min(take, foreign_.size());
-        }
-        std::move(foreign_.begin(), foreign_.begin() + long(take), std::back_inserter(running_));
-        foreign_.erase(foreign_.begin(), foreign_.begin() + long(take));
+        TakeForeignWork(lock);
     }
     for (auto& work : running_) work();
     running_.clear();
