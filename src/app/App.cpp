@@ -3,18 +3,24 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/GameTypes.h"
+#include "app/Recording.h"
+#include "app/RunStats.h"
 #include "core/GameManager.h"
 #include "launch/CanonController.h"
 #include "app/PlayerBot.h"
 #include "platform/Debug.h"
 #include "platform/EngineTypes.h"
+#include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
@@ -66,6 +72,8 @@ constexpr float kWidestAspect = 19.5f / 9.f;
 struct RunResult {
     bool shotOk = true;
     bool closedByUser = false;
+    double lastWork = -1;  // seconds of the last frame's own work
+    int lastDrawCalls = 0;
 };
 
 // Paces a window (and a headless run standing in for one) to the display, unless --fps 0.
@@ -75,7 +83,40 @@ std::optional<eng::FramePacer> MakePacer(const Options& o, eng::Window* window, 
     return std::nullopt;
 }
 
-RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, std::optional<eng::FramePacer> pacer) {
+// What a run records, plays back and measures besides itself.
+struct RunExtras {
+    Recorder* recorder = nullptr;
+    const Recording* replay = nullptr;
+    RunStats* stats = nullptr;
+    size_t nextReal = 0;      // the next recorded device event to feed
+    size_t nextInjected = 0;  // the next recorded injected event the replay must produce again
+    long long divergedAt = -1;
+
+    void FeedRecordedRealEvents(long long frame) {
+        const auto& ev = replay->events;
+        for (;;) {
+            while (nextReal < ev.size() && !ev[nextReal].real) ++nextReal;
+            if (nextReal >= ev.size() || ev[nextReal].frame > frame) return;
+            eng::Input::Feed(ev[nextReal++]);
+        }
+    }
+
+    // The replay feeds the device events itself; the injected ones come from the same code
+    // again and must come out as recorded.
+    void CheckInjected(const eng::InputEvent& e) {
+        if (e.real || divergedAt >= 0) return;
+        const auto& ev = replay->events;
+        while (nextInjected < ev.size() && ev[nextInjected].real) ++nextInjected;
+        bool same = nextInjected < ev.size() && ev[nextInjected].frame == e.frame && ev[nextInjected].kind == e.kind &&
+                    ev[nextInjected].id == e.id && ev[nextInjected].position.x == e.position.x &&
+                    ev[nextInjected].position.y == e.position.y;
+        if (same) ++nextInjected;
+        else divergedAt = e.frame;
+    }
+};
+
+RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, std::optional<eng::FramePacer> pacer,
+                    RunExtras& extras) {
     using Clock = std::chrono::steady_clock;
     RunResult result;
     float fixedDt = o.dt > 0 ? o.dt : (window ? 0.f : 1.f / 60.f);
@@ -83,17 +124,33 @@ RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, st
     auto frameStart = last;
     bool shotTaken = false, shotTried = false;
     for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        if (window && !window->PumpEvents()) {
+        if (extras.replay && frame >= static_cast<long long>(extras.replay->steps.size())) break;
+        eng::Input::SetFeedingReal(true);
+        bool open = !window || window->PumpEvents();
+        eng::Input::SetFeedingReal(false);
+        if (!open) {
             result.closedByUser = !world.quitRequested();
             world.RequestQuit(0);
         }
         if (world.quitRequested()) break;
         auto now = Clock::now();
         float measured = std::chrono::duration<float>(now - last).count();
+        double whole = std::chrono::duration<double>(now - frameStart).count();
+        if (extras.stats && frame > 0) extras.stats->AddFrame(result.lastWork, whole, result.lastDrawCalls);
+        frameStart = now;
         last = now;
         float dt = fixedDt > 0 ? fixedDt : std::min(measured, 0.1f);
+        if (extras.replay) {
+            dt = extras.replay->steps[size_t(frame)];
+            extras.FeedRecordedRealEvents(world.clock().frameCount + 1);
+        }
+        if (extras.recorder) extras.recorder->Step(dt);
+        world.store().Poll();
         world.Frame(dt);
-        bool lastFrame = (o.frames >= 0 && frame + 1 >= o.frames) || world.quitRequested();
+        bool lastFrame = (o.frames >= 0 && frame + 1 >= o.frames) || world.quitRequested() ||
+                         (extras.replay && frame + 1 >= static_cast<long long>(extras.replay->steps.size()));
+        // What this frame shows as saved must be on disk before anyone can see it.
+        if (window && world.store().CommitsInFlight()) world.store().WaitSaved();
         if (window && lastFrame && !o.screenshot.empty()) {
             // Read before presenting: a swapped back buffer holds nothing defined.
             std::string error;
@@ -102,13 +159,20 @@ RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, st
             if (!shotTaken) std::fprintf(stderr, "slingahoy: no screenshot: %s\n", error.c_str());
         }
         if (window) window->Present();
+        result.lastWork = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        result.lastDrawCalls = window ? world.service<eng::Renderer>().stats().drawCalls : 0;
+        if (extras.stats) extras.stats->FirstFrameDone();
+        if (extras.recorder) extras.recorder->EndFrame();
         if (world.quitRequested()) break;
         if (pacer) {
             double busy = std::chrono::duration<double>(Clock::now() - frameStart).count();
             double wait = pacer->WaitAfter(busy);
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-            frameStart = Clock::now();
         }
+    }
+    if (extras.stats && result.lastWork >= 0) {
+        double whole = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        extras.stats->AddFrame(result.lastWork, whole, result.lastDrawCalls);
     }
     if (!o.screenshot.empty() && !shotTaken) {
         if (!window) std::fprintf(stderr, "slingahoy: no screenshot: there is no window to draw in\n");
@@ -144,17 +208,101 @@ std::string FindAssetsDir(const Options& options, const char* argv0) {
     namespace fs = std::filesystem;
     if (!options.assetsDir.empty()) return options.assetsDir;
     std::error_code ec;
-    if (argv0) {
-        fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-        for (fs::path p : {exe.parent_path() / "assets", exe.parent_path() / "../share/slingahoy/assets"})
-            if (fs::exists(p / "scenes", ec)) return p.string();
+    // argv[0] is only a name when the program was found on the PATH: ask where it lies.
+    std::vector<fs::path> dirs;
+    if (char* base = SDL_GetBasePath()) {
+        dirs.push_back(fs::path(base));
+        SDL_free(base);
     }
+    if (argv0) dirs.push_back(fs::weakly_canonical(fs::path(argv0), ec).parent_path());
+    for (const fs::path& dir : dirs)
+        for (fs::path p : {dir / "assets", dir / "../share/slingahoy/assets"})
+            if (fs::exists(p / "scenes", ec)) return fs::weakly_canonical(p, ec).string();
     return SLINGAHOY_SOURCE_ASSETS;
 }
 
-int RunProgram(const Options& o) {
+namespace {
+
+// A replay takes what shaped the recorded run from the recording; the rest (window or not, the
+// data folder, the log, --stats) stays the caller's.
+void TakeFromRecording(const Recording& r, Options& o) {
+    o.seed = r.seed;
+    o.seedGiven = true;
+    o.scene = r.scene;
+    o.autoplay = r.autoplay;
+    o.autoplayMiss = r.autoplayMiss;
+    o.untilLevel = r.untilLevel;
+    o.width = r.width;
+    o.height = r.height;
+    o.aspect = r.aspect;
+    o.ads = r.ads;
+    o.remote = r.remote;
+    o.dt = 0;
+}
+
+// A replay never plays into the player's own save unless told to.
+std::string FreshDataDir(std::string& error) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "slingahoy-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        error = "cannot make a data folder for the replay (" + pattern + "); pass --data-dir";
+        return {};
+    }
+    return pattern;
+}
+
+void RestoreSave(eng::KeyValueStore& store, const std::map<std::string, long long>& save) {
+    for (auto& [key, value] : store.Values())
+        if (!save.count(key)) store.DeleteKey(key);
+    for (auto& [key, value] : save) store.SetInt(key, int(std::clamp<long long>(value, INT_MIN, INT_MAX)));
+    store.Flush();
+}
+
+void Report(const RunExtras& extras) {
+    if (!extras.replay) return;
+    size_t left = extras.nextInjected;
+    const auto& ev = extras.replay->events;
+    while (left < ev.size() && ev[left].real) ++left;
+    if (extras.divergedAt >= 0)
+        std::fprintf(stderr, "slingahoy: the replay left its recording at frame %lld: the code fed other input than recorded\n",
+                     extras.divergedAt);
+    else if (left < ev.size())
+        std::fprintf(stderr, "slingahoy: the replay ended before the recorded input did (next at frame %lld)\n",
+                     ev[left].frame);
+}
+
+bool Diverged(const RunExtras& extras) {
+    if (!extras.replay) return false;
+    size_t left = extras.nextInjected;
+    const auto& ev = extras.replay->events;
+    while (left < ev.size() && ev[left].real) ++left;
+    return extras.divergedAt >= 0 || left < ev.size();
+}
+
+}  // namespace
+
+int RunProgram(const Options& given) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    Options o = given;
+    std::optional<Recording> replay;
+    if (!o.replayFile.empty()) {
+        std::string error;
+        replay = Recording::Read(o.replayFile, error);
+        if (!replay) {
+            std::fprintf(stderr, "slingahoy: %s (--replay)\n", error.c_str());
+            return 1;
+        }
+        TakeFromRecording(*replay, o);
+        if (o.dataDir.empty()) {
+            o.dataDir = FreshDataDir(error);
+            if (o.dataDir.empty()) {
+                std::fprintf(stderr, "slingahoy: %s\n", error.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "slingahoy: replaying with the data folder %s\n", o.dataDir.c_str());
+        }
+    }
     if (!o.assetsDir.empty() && !fs::is_directory(o.assetsDir, ec)) {
         std::fprintf(stderr, "slingahoy: the content folder %s (--assets) %s\n", o.assetsDir.c_str(),
                      fs::exists(o.assetsDir, ec) ? "is not a folder" : "does not exist");
@@ -203,13 +351,54 @@ int RunProgram(const Options& o) {
     world.SetAssetsRoot(o.assetsDir.empty() ? std::string(SLINGAHOY_SOURCE_ASSETS) : o.assetsDir);
     if (!o.remote.empty()) world.service<eng::RealtimeDatabase>().SetAddress(o.remote);
     eng::ads::Configure(o.ads);
-    world.random().Seed(o.seedGiven ? o.seed : static_cast<unsigned long long>(std::time(nullptr)));
+    unsigned long long seed = o.seedGiven ? o.seed : static_cast<unsigned long long>(std::time(nullptr));
+    world.random().Seed(seed);
     std::string dataDir = DataDir(o);
     world.SetStore(eng::KeyValueStore::Open(dataDir + "/progress.db"));
     if (world.store().state() == eng::SaveState::InUse) {
         std::fprintf(stderr, "slingahoy: the game is already running with the data folder %s\n", dataDir.c_str());
         return 1;
     }
+    world.store().SetWriteBehind(!o.syncSaves);
+    if (replay) RestoreSave(world.store(), replay->save);
+    RunExtras extras;
+    extras.replay = replay ? &*replay : nullptr;
+    Recorder recorder;
+    if (!o.recordFile.empty()) {
+        Recording header;
+        header.seed = seed;
+        header.scene = o.scene.empty() ? kDefaultScene : o.scene;
+        header.autoplay = o.autoplay;
+        header.autoplayMiss = o.autoplayMiss;
+        header.untilLevel = o.untilLevel;
+        header.width = o.width;
+        header.height = o.height;
+        header.aspect = o.aspect;
+        header.ads = o.ads;
+        header.remote = o.remote;
+        header.save = world.store().Values();
+        std::string error;
+        if (!recorder.Open(o.recordFile, header, error)) {
+            std::fprintf(stderr, "slingahoy: %s\n", error.c_str());
+            return 1;
+        }
+        extras.recorder = &recorder;
+        eng::Input::SetObserver([&recorder](const eng::InputEvent& e) { recorder.Event(e); });
+        world.SetPostGate([&recorder, &world](const std::map<std::string, size_t>& waiting) {
+            for (auto& [source, count] : waiting) recorder.Posts(world.clock().frameCount, source, count);
+            return waiting;
+        });
+    } else if (replay) {
+        eng::Input::SetRealEventsMuted(true);
+        eng::Input::SetObserver([&extras](const eng::InputEvent& e) { extras.CheckInjected(e); });
+        // Answers from other threads (advertisements, remote settings) run where they ran.
+        world.SetPostGate([&replay, &world](const std::map<std::string, size_t>&) {
+            auto it = replay->posts.find(world.clock().frameCount);
+            return it == replay->posts.end() ? std::map<std::string, size_t>{} : it->second;
+        });
+    }
+    RunStats stats;
+    if (!o.statsFile.empty()) extras.stats = &stats;
     world.service<eng::Renderer>();
 
     std::string scene = o.scene.empty() ? kDefaultScene : o.scene;
@@ -227,9 +416,18 @@ int RunProgram(const Options& o) {
         bot->untilLevel = o.untilLevel;
         bot->SetEnabled(o.autoplay);  // without autoplay it only watches for the level to quit at
     }
-    RunResult run = RunFrames(world, o, window.get(), MakePacer(o, window.get(), paceHeadless));
+    RunResult run = RunFrames(world, o, window.get(), MakePacer(o, window.get(), paceHeadless), extras);
     world.store().Flush();
+    eng::Input::SetObserver({});
+    eng::Input::SetRealEventsMuted(false);
+    world.SetPostGate({});
+    Report(extras);
+    if (!o.statsFile.empty()) {
+        std::string error;
+        if (!stats.Write(o.statsFile, !window, error)) std::fprintf(stderr, "slingahoy: %s\n", error.c_str());
+    }
     if (!world.fatalMessage().empty()) std::fprintf(stderr, "slingahoy: %s\n", world.fatalMessage().c_str());
+    if (Diverged(extras)) return 4;  // whatever the run did after, it was not the recorded one
     if (GameEndedBeforeTarget(o, run, world)) {
         eng::Debug::Log(eng::Format("Autoplay: the game ended past the last level before level {0} was completed",
                                     o.untilLevel));

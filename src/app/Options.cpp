@@ -128,6 +128,17 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 error = "--launcher needs slingshot, cannon-v1 or cannon-v2 (got \"" + o.launcher + "\")";
                 return std::nullopt;
             }
+        } else if (a == "--sync-saves") {
+            o.syncSaves = true;
+        } else if (a == "--stats") {
+            if (!value(o.statsFile)) return std::nullopt;
+            if (o.statsFile.empty()) { error = "--stats needs a file name"; return std::nullopt; }
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return std::nullopt;
+            if (o.recordFile.empty()) { error = "--record needs a file name"; return std::nullopt; }
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return std::nullopt;
+            if (o.replayFile.empty()) { error = "--replay needs a recording's file name"; return std::nullopt; }
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
@@ -138,6 +149,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
     }
     if (o.headless && o.offscreen) {
         error = "--headless draws nothing and --offscreen draws unseen: choose one";
+        return std::nullopt;
+    }
+    if (!o.recordFile.empty() && !o.replayFile.empty()) {
+        error = "--record and --replay cannot be used together";
         return std::nullopt;
     }
     return o;
@@ -181,9 +196,18 @@ std::string Options::Usage() {
            "  --developer       the play scene opens with its developer panel (time scale,\n"
            "                    trajectory line, input method, level jump); a 2 s press on the\n"
            "                    HUD's level counter opens it too\n"
+           "  --sync-saves      every save waits for its disk sync on the main thread (default:\n"
+           "                    a writer thread syncs; a frame that shows a save waits for it)\n"
+           "  --stats FILE      at exit, write a JSON summary of the run (frame times, draw\n"
+           "                    calls, textures, memory, time to the first frame)\n"
+           "  --record FILE     write what the run needs to play itself again: seed, frame\n"
+           "                    steps, input with frame numbers, the starting save\n"
+           "  --replay FILE     play a recording back (headless or in a window) in a fresh data\n"
+           "                    folder, or in --data-dir; it ends with the recorded progress\n"
            "  --help            this text\n"
            "exit codes: 0 done, 1 bad command line, no screenshot or the data folder in use by\n"
            "  another copy of the game, 2 content failed to load,\n"
-           "  3 the game ended before the --until-level level was completed\n"
+           "  3 the game ended before the --until-level level was completed,\n"
+           "  4 a --replay did not follow its recording\n"
            "keys: F11 toggles fullscreen; Escape is the back key\n";
 }

@@ -28,6 +28,10 @@ struct Options {
     bool developer = false;         // the play scene opens with its developer panel
     std::string launcher = "slingshot";  // slingshot, cannon-v1 or cannon-v2 on the ship's deck
     std::string ads;                // the test advertisement network's settings for this run
+    bool syncSaves = false;         // every save waits for its disk sync on the main thread
+    std::string statsFile;          // JSON summary of the run written at exit
+    std::string recordFile;         // what the run needs to play itself again
+    std::string replayFile;         // a recording to play back
     std::string remote;             // address of the remote settings; empty: the content's remote/ folder             // quit with 0 once this level is completed (3 if the game ends first)
 
     /// Parses argv; on a bad option returns nullopt and sets `error`.

@@ -46,6 +46,36 @@ long long CurrentFrame() {
     World* w = World::TryCurrent();
     return w ? w->clock().frameCount : 0;
 }
+struct Feeding {
+    std::function<void(const InputEvent&)> observer;
+    bool real = false;
+    bool muted = false;
+    bool replaying = false;
+    int depth = 0;
+};
+Feeding& F() {
+    static Feeding f;
+    return f;
+}
+
+// Counts the outermost call of an event: a touch also moves the pointer, but is one event.
+class Entry {
+public:
+    Entry(InputEventKind kind, long long id, Vec2 p) {
+        Feeding& f = F();
+        accepted_ = f.depth > 0 || f.replaying || !(f.real && f.muted);
+        if (accepted_ && f.depth == 0 && f.observer) f.observer({EventFrame(), f.real || f.replaying, kind, id, p});
+        ++f.depth;
+    }
+    ~Entry() { --F().depth; }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    bool accepted() const { return accepted_; }
+
+private:
+    bool accepted_;
+};
+
 int KeyIndex(KeyCode k) { return std::clamp(int(k), 0, kKeys - 1); }
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
 }  // namespace
@@ -85,9 +115,14 @@ Touch Input::GetTouch(int index) {
 bool Input::GetKeyDown(KeyCode k) { return S().keyDownFrame[size_t(KeyIndex(k))] == CurrentFrame(); }
 bool Input::GetKey(KeyCode k) { return S().keyHeld[size_t(KeyIndex(k))]; }
 
-void Input::PointerMove(Vec2 p) { S().pointer = {p.x, p.y, 0}; }
+void Input::PointerMove(Vec2 p) {
+    Entry e(InputEventKind::PointerMove, 0, p);
+    if (e.accepted()) S().pointer = {p.x, p.y, 0};
+}
 
 void Input::PointerDown(Vec2 p, int b) {
+    Entry e(InputEventKind::PointerDown, b, p);
+    if (!e.accepted()) return;
     S().pointer = {p.x, p.y, 0};
     if (!ValidButton(b)) return;
     S().held[size_t(b)] = true;
@@ -95,6 +130,8 @@ void Input::PointerDown(Vec2 p, int b) {
 }
 
 void Input::PointerUp(Vec2 p, int b) {
+    Entry e(InputEventKind::PointerUp, b, p);
+    if (!e.accepted()) return;
     S().pointer = {p.x, p.y, 0};
     if (!ValidButton(b)) return;
     S().held[size_t(b)] = false;
@@ -102,6 +139,8 @@ void Input::PointerUp(Vec2 p, int b) {
 }
 
 void Input::TouchDown(long long finger, Vec2 p) {
+    Entry e(InputEventKind::TouchDown, finger, p);
+    if (!e.accepted()) return;
     State& s = S();
     // Drop fingers that ended in earlier frames.
     std::erase_if(s.fingers, [](const State::Finger& f) {
@@ -115,6 +154,8 @@ void Input::TouchDown(long long finger, Vec2 p) {
 }
 
 void Input::TouchMove(long long finger, Vec2 p) {
+    Entry e(InputEventKind::TouchMove, finger, p);
+    if (!e.accepted()) return;
     State& s = S();
     for (auto& f : s.fingers)
         if (f.touch.fingerId == finger && f.touch.phase != TouchPhase::Ended) {
@@ -126,6 +167,8 @@ void Input::TouchMove(long long finger, Vec2 p) {
 }
 
 void Input::TouchUp(long long finger, Vec2 p) {
+    Entry e(InputEventKind::TouchUp, finger, p);
+    if (!e.accepted()) return;
     State& s = S();
     for (auto& f : s.fingers)
         if (f.touch.fingerId == finger && f.touch.phase != TouchPhase::Ended) {
@@ -140,12 +183,17 @@ void Input::TouchUp(long long finger, Vec2 p) {
 }
 
 void Input::KeyDown(KeyCode k) {
+    Entry e(InputEventKind::KeyDown, int(k), {});
+    if (!e.accepted()) return;
     size_t i = size_t(KeyIndex(k));
     if (!S().keyHeld[i]) S().keyDownFrame[i] = EventFrame();
     S().keyHeld[i] = true;
 }
 
-void Input::KeyUp(KeyCode k) { S().keyHeld[size_t(KeyIndex(k))] = false; }
+void Input::KeyUp(KeyCode k) {
+    Entry e(InputEventKind::KeyUp, int(k), {});
+    if (e.accepted()) S().keyHeld[size_t(KeyIndex(k))] = false;
+}
 
 void Input::Reset() {
     State& s = S();
@@ -157,6 +205,28 @@ void Input::Reset() {
     s.fingers.clear();
     s.primaryFinger = -1;
     s.pointer = {};
+}
+
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) { F().observer = std::move(observer); }
+void Input::SetFeedingReal(bool real) { F().real = real; }
+void Input::SetRealEventsMuted(bool muted) { F().muted = muted; }
+
+void Input::Feed(const InputEvent& ev) {
+    Feeding& f = F();
+    bool was = f.replaying;
+    f.replaying = true;
+    Vec2 p = ev.position;
+    switch (ev.kind) {
+        case InputEventKind::PointerMove: PointerMove(p); break;
+        case InputEventKind::PointerDown: PointerDown(p, int(ev.id)); break;
+        case InputEventKind::PointerUp: PointerUp(p, int(ev.id)); break;
+        case InputEventKind::TouchDown: TouchDown(ev.id, p); break;
+        case InputEventKind::TouchMove: TouchMove(ev.id, p); break;
+        case InputEventKind::TouchUp: TouchUp(ev.id, p); break;
+        case InputEventKind::KeyDown: KeyDown(KeyCode(ev.id)); break;
+        case InputEventKind::KeyUp: KeyUp(KeyCode(ev.id)); break;
+    }
+    f.replaying = was;
 }
 
 }  // namespace eng

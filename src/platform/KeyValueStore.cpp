@@ -369,7 +369,8 @@ void KeyValueStore::Close() {
 }
 
 KeyValueStore::~KeyValueStore() {
-    if (!pending_.empty()) Flush();
+    if (HasUnsavedChanges()) Flush();
+    StopWriter();
     if (!pending_.empty() && (state_ == SaveState::DiskFull || state_ == SaveState::WriteFailing))
         Debug::LogError(Format("{0} changes could not be saved to {1} before the game ended", pending_.size(), path_));
     Close();
@@ -381,9 +382,9 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue, int min, int max, OutOfRange outside) const {
     long long v;
-    if (auto p = pending_.find(key); p != pending_.end()) {
-        if (!p->second) return defaultValue;
-        v = *p->second;
+    if (const std::optional<int>* p = Unsettled(key)) {
+        if (!*p) return defaultValue;
+        v = **p;
     } else if (auto it = values_.find(key); it != values_.end()) {
         v = it->second;
     } else {
@@ -398,9 +399,30 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue, int min, int m
     return use;
 }
 
+// The newest change of `key` not yet merged into values_, if any.
+const std::optional<int>* KeyValueStore::Unsettled(std::string_view key) const {
+    if (auto p = pending_.find(key); p != pending_.end()) return &p->second;
+    for (auto b = inFlight_.rbegin(); b != inFlight_.rend(); ++b)
+        if (auto p = (*b)->changes.find(key); p != (*b)->changes.end()) return &p->second;
+    return nullptr;
+}
+
 bool KeyValueStore::HasKey(std::string_view key) const {
-    if (auto p = pending_.find(key); p != pending_.end()) return p->second.has_value();
+    if (const std::optional<int>* p = Unsettled(key)) return p->has_value();
     return values_.find(key) != values_.end();
+}
+
+std::map<std::string, long long> KeyValueStore::Values() const {
+    std::map<std::string, long long> all(values_.begin(), values_.end());
+    auto apply = [&](const Changes& c) {
+        for (auto& [k, v] : c) {
+            if (v) all[k] = *v;
+            else all.erase(k);
+        }
+    };
+    for (auto& b : inFlight_) apply(b->changes);
+    apply(pending_);
+    return all;
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
@@ -414,49 +436,182 @@ void KeyValueStore::DeleteKey(std::string_view key) {
 }
 
 bool KeyValueStore::Flush() {
-    if (pending_.empty()) return true;
-    if (!memoryOnly_) {
-        if (!db_) {
-            if (!mayReopen_) return false;
-            std::string problem;
-            int rc = OpenReadWrite(false, problem);
-            if (rc != SQLITE_OK) {
-                rc = WithSystemError(rc, problem);
-                Close();
-                SetState(StateAfter(rc), problem);
-                return false;
-            }
-        }
-        std::string problem;
-        int rc = Exec(db_, "BEGIN IMMEDIATE;", problem);
-        for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
-            sqlite3_stmt* st = it->second ? upsert_ : remove_;
-            sqlite3_reset(st);
-            sqlite3_bind_text(st, 1, it->first.data(), int(it->first.size()), SQLITE_TRANSIENT);
-            if (it->second) sqlite3_bind_int(st, 2, *it->second);
-            int step = sqlite3_step(st) & 0xff;
-            if (step != SQLITE_DONE) {
-                problem = sqlite3_errmsg(db_);
-                rc = step == SQLITE_ROW ? SQLITE_ERROR : step;
-            }
-            sqlite3_reset(st);
-        }
-        if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT;", problem);
-        if (rc != SQLITE_OK) {
-            rc = WithSystemError(rc, problem);
-            std::string ignore;
-            if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;", ignore);
-            SetState(StateAfter(rc), problem);
-            return false;
-        }
-    }
-    for (auto& [k, v] : pending_) {
-        if (v) values_[k] = *v;
-        else values_.erase(k);
-    }
+    Commit();
+    return WaitSaved();
+}
+
+void KeyValueStore::Commit() {
+    if (pending_.empty()) return;
+    auto batch = std::make_shared<Batch>();
+    batch->changes = std::move(pending_);
     pending_.clear();
-    SetState(SaveState::Saved, {});
-    return true;
+    inFlight_.push_back(batch);
+    if (!writer_.joinable()) {
+        Settle({Write(batch->changes)});
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(batch));
+    }
+    work_.notify_one();
+}
+
+bool KeyValueStore::WaitSaved() {
+    if (writer_.joinable() && !inFlight_.empty()) {
+        std::vector<Outcome> got;
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return outcomes_.size() >= inFlight_.size(); });
+            got.swap(outcomes_);
+        }
+        Settle(std::move(got));
+    }
+    return !HasUnsavedChanges();
+}
+
+void KeyValueStore::Poll() {
+    if (!writer_.joinable() || inFlight_.empty()) return;
+    std::vector<Outcome> got;
+    {
+        std::lock_guard lock(mutex_);
+        got.swap(outcomes_);
+    }
+    if (!got.empty()) Settle(std::move(got));
+}
+
+// Outcomes arrive in the order the batches were handed over.
+void KeyValueStore::Settle(std::vector<Outcome> outcomes) {
+    SaveState before = state_;
+    std::vector<std::shared_ptr<const Batch>> failed;
+    const Outcome* refusal = nullptr;
+    for (const Outcome& o : outcomes) {
+        std::shared_ptr<const Batch> batch = inFlight_.front();
+        inFlight_.pop_front();
+        if (o.written == Written::Yes) {
+            for (auto& [k, v] : batch->changes) {
+                if (v) values_[k] = *v;
+                else values_.erase(k);
+            }
+            continue;
+        }
+        if (o.written == Written::Refused && !refusal) refusal = &o;
+        failed.push_back(std::move(batch));
+    }
+    if (!failed.empty()) {
+        if (!inFlight_.empty()) {
+            // The writer refuses everything after a failure: let those come back too, so the
+            // changes are put back in their order.
+            std::vector<Outcome> rest;
+            {
+                std::unique_lock lock(mutex_);
+                done_.wait(lock, [&] { return outcomes_.size() >= inFlight_.size(); });
+                rest.swap(outcomes_);
+            }
+            for (size_t i = 0; i < rest.size(); ++i) {
+                failed.push_back(inFlight_.front());
+                inFlight_.pop_front();
+            }
+        }
+        Changes back;
+        for (auto& b : failed)
+            for (auto& [k, v] : b->changes) back[k] = v;
+        for (auto& [k, v] : pending_) back[k] = v;
+        pending_ = std::move(back);
+        {
+            std::lock_guard lock(mutex_);
+            refused_ = false;
+        }
+        if (refusal) SetState(StateAfter(refusal->rc), refusal->problem);
+    } else if (inFlight_.empty() && pending_.empty()) {
+        SetState(SaveState::Saved, {});
+    }
+    if (state_ != before && stateListener_ && writer_.joinable()) stateListener_();
+}
+
+KeyValueStore::Outcome KeyValueStore::Write(const Changes& changes) {
+    Outcome out;
+    if (memoryOnly_) return out;
+    if (!db_) {
+        if (!mayReopen_) {
+            out.written = Written::NotTried;
+            return out;
+        }
+        int rc = OpenReadWrite(false, out.problem);
+        if (rc != SQLITE_OK) {
+            out.rc = WithSystemError(rc, out.problem);
+            out.written = Written::Refused;
+            Close();
+            return out;
+        }
+    }
+    std::string& problem = out.problem;
+    int rc = Exec(db_, "BEGIN IMMEDIATE;", problem);
+    for (auto it = changes.begin(); rc == SQLITE_OK && it != changes.end(); ++it) {
+        sqlite3_stmt* st = it->second ? upsert_ : remove_;
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, it->first.data(), int(it->first.size()), SQLITE_TRANSIENT);
+        if (it->second) sqlite3_bind_int(st, 2, *it->second);
+        int step = sqlite3_step(st) & 0xff;
+        if (step != SQLITE_DONE) {
+            problem = sqlite3_errmsg(db_);
+            rc = step == SQLITE_ROW ? SQLITE_ERROR : step;
+        }
+        sqlite3_reset(st);
+    }
+    if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT;", problem);
+    if (rc != SQLITE_OK) {
+        out.rc = WithSystemError(rc, problem);
+        out.written = Written::Refused;
+        std::string ignore;
+        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;", ignore);
+    }
+    return out;
+}
+
+void KeyValueStore::WriterLoop() {
+    for (;;) {
+        std::shared_ptr<const Batch> batch;
+        bool refused;
+        {
+            std::unique_lock lock(mutex_);
+            work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            batch = std::move(queue_.front());
+            queue_.pop_front();
+            refused = refused_;
+        }
+        Outcome o;
+        if (refused) o.written = Written::NotTried;
+        else o = Write(batch->changes);
+        {
+            std::lock_guard lock(mutex_);
+            if (o.written != Written::Yes) refused_ = true;
+            outcomes_.push_back(std::move(o));
+        }
+        done_.notify_all();
+    }
+}
+
+void KeyValueStore::SetWriteBehind(bool on) {
+    if (on == writer_.joinable() || (on && memoryOnly_)) return;
+    if (!on) {
+        StopWriter();
+        return;
+    }
+    stop_ = false;
+    writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void KeyValueStore::StopWriter() {
+    if (!writer_.joinable()) return;
+    WaitSaved();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    work_.notify_one();
+    writer_.join();
 }
 
 KeyValueStore& KeyValueStore::Current() { return World::Current().store(); }

@@ -3,16 +3,26 @@
 // commits them in one durable transaction; reads see unflushed writes. Keys and values are
 // always bound as statement parameters, never spliced into SQL text.
 //
+// With write-behind on, Commit hands the changes to a writer thread that commits them in the
+// order given, so a frame does not wait for the disk sync; WaitSaved is the point where a caller
+// that needs them on disk (a frame about to show them, the end of the run) waits for them.
+//
 // A file is only ever moved aside when SQLite calls it corrupt or not a database. Every other
 // trouble (a read-only file or folder, a full disk, a refused write, another program holding
 // the folder) keeps the file as it is and the values in memory; state() says which.
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/FolderLock.h"
 
@@ -51,11 +61,29 @@ public:
     int GetInt(std::string_view key, int defaultValue, int min, int max, OutOfRange outside) const;
     void SetInt(std::string_view key, int value);
     bool HasKey(std::string_view key) const;
+    /// Every key and its value as reads see them now.
+    std::map<std::string, long long> Values() const;
     void DeleteKey(std::string_view key);
-    /// Commits every change since the last successful flush. False while any change is not on
-    /// disk; the changes are kept and the next call tries again (reopening the file if needed).
+    /// Commits every change since the last successful flush and waits until it is on disk. False
+    /// while any change is not on disk; the changes are kept and the next call tries again
+    /// (reopening the file if needed).
     bool Flush();
-    bool HasUnsavedChanges() const { return !pending_.empty(); }
+    /// Starts committing every change so far without waiting: on the writer thread with
+    /// write-behind on, at once otherwise. Reads see the changes meanwhile.
+    void Commit();
+    /// Waits until everything committed so far is settled; true when nothing is left unsaved.
+    bool WaitSaved();
+    /// Takes in what the writer has finished (state, log lines) without waiting. Main thread.
+    void Poll();
+    /// True while a commit handed to the writer has not been settled by Poll or WaitSaved.
+    bool CommitsInFlight() const { return !inFlight_.empty(); }
+    /// Moves the disk syncs to a writer thread (on) or back onto the caller (off, the default).
+    /// Ignored by stores that never write.
+    void SetWriteBehind(bool on);
+    bool writeBehind() const { return writer_.joinable(); }
+    /// Called on the main thread after state() changed through a commit the writer finished.
+    void SetStateListener(std::function<void()> listener) { stateListener_ = std::move(listener); }
+    bool HasUnsavedChanges() const { return !pending_.empty() || !inFlight_.empty(); }
 
     SaveState state() const { return state_; }
     const std::string& path() const { return path_; }
@@ -65,7 +93,23 @@ public:
     static KeyValueStore& Current();
 
 private:
+    using Changes = std::map<std::string, std::optional<int>, std::less<>>;  // nullopt: delete
+    struct Batch {
+        Changes changes;
+    };
+    enum class Written { Yes, Refused, NotTried };
+    struct Outcome {
+        Written written = Written::Yes;
+        int rc = 0;
+        std::string problem;
+    };
+
     KeyValueStore() = default;
+    Outcome Write(const Changes& changes);
+    void WriterLoop();
+    void StopWriter();
+    void Settle(std::vector<Outcome> outcomes);
+    const std::optional<int>* Unsettled(std::string_view key) const;
     void OpenPath();
     int OpenReadWrite(bool load, std::string& problem);
     int LoadReadOnly(std::string& problem);
@@ -86,7 +130,19 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     std::map<std::string, long long, std::less<>> values_;
-    std::map<std::string, std::optional<int>, std::less<>> pending_;  // nullopt: delete
+    Changes pending_;
+    std::deque<std::shared_ptr<const Batch>> inFlight_;  // handed to the writer, oldest first
+    std::function<void()> stateListener_;
+
+    // Shared with the writer thread, under mutex_. The writer alone touches the database while
+    // it runs.
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable work_, done_;
+    std::deque<std::shared_ptr<const Batch>> queue_;
+    std::vector<Outcome> outcomes_;
+    bool stop_ = false;
+    bool refused_ = false;  // a commit failed: later ones are not tried, so none lands out of order
     mutable std::set<std::string, std::less<>> reported_;             // keys whose range was logged
 };
 

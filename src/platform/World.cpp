@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <iterator>
 
 #include "platform/Debug.h"
 #include "platform/LoadError.h"
@@ -22,6 +24,7 @@ World::World()
       random_(std::make_unique<Random>(0)) {
     previous_ = current_;
     current_ = this;
+    frameThread_ = std::this_thread::get_id();
     updateList_.reserve(1024);
     lateList_.reserve(256);
     pendingStart_.reserve(256);
@@ -553,9 +556,46 @@ void World::RunHooks(FramePhase phase) {
     if (--runningHooks_ == 0) JoinHookChanges();
 }
 
-void World::Post(std::function<void()> work) {
-    std::lock_guard lock(postMutex_);
-    posted_.push_back(std::move(work));
+void World::Post(std::function<void()> work, std::string_view source) {
+    {
+        std::lock_guard lock(postMutex_);
+        if (std::this_thread::get_id() == frameThread_) posted_.push_back(std::move(work));
+        else foreign_.push_back({std::string(source), std::move(work)});
+    }
+    postArrived_.notify_all();
+}
+
+// Work from other threads runs after the frame's own: its arrival is the one thing that varies.
+void World::TakeForeignWork(std::unique_lock<std::mutex>& lock) {
+    if (!postGate_) {
+        for (auto& f : foreign_) running_.push_back(std::move(f.work));
+        foreign_.clear();
+        return;
+    }
+    auto waiting = [&] {
+        std::map<std::string, size_t> n;
+        for (auto& f : foreign_) ++n[f.source];
+        return n;
+    };
+    std::map<std::string, size_t> want = postGate_(waiting());
+    postArrived_.wait_for(lock, std::chrono::seconds(10), [&] {
+        auto n = waiting();
+        for (auto& [source, count] : want)
+            if (n[source] < count) return false;
+        return true;
+    });
+    for (auto& [source, count] : want) {
+        size_t taken = 0;
+        for (auto it = foreign_.begin(); it != foreign_.end() && taken < count;) {
+            if (it->source != source) {
+                ++it;
+                continue;
+            }
+            running_.push_back(std::move(it->work));
+            it = foreign_.erase(it);
+            ++taken;
+        }
+    }
 }
 
 void World::RunPendingStarts() {
@@ -602,8 +642,10 @@ void World::Frame(float unscaledDt) {
     clock_.BeginFrame(unscaledDt);
 
     {
-        std::lock_guard lock(postMutex_);
+        std::unique_lock lock(postMutex_);
+        frameThread_ = std::this_thread::get_id();
         running_.swap(posted_);
+        TakeForeignWork(lock);
     }
     for (auto& work : running_) work();
     running_.clear();

@@ -6,6 +6,7 @@
 // Frame order: main-thread queue → fixed steps (physics, contacts inside) → press/release on
 // colliders → Update → routines waiting a frame or for time → tweens → animators → LateUpdate →
 // drawing → routines waiting for the end of the frame → deferred destruction → scene switch.
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -104,7 +106,15 @@ public:
     int AddHook(FramePhase phase, std::function<void()> fn, int order = 0);
     void RemoveHook(int id);
     /// Hands work to the main thread; runs at the start of the next frame. Thread-safe.
-    void Post(std::function<void()> work);
+    /// `source` names who sends it from another thread ("ads", "remote"), so that a replay can
+    /// run each sender's work where the recorded run did.
+    void Post(std::function<void()> work, std::string_view source = {});
+    /// Decides, per source, how many of the items other threads handed over run at the start of
+    /// this frame: given how many wait from each source, it returns how many to take from each;
+    /// more than are waiting makes the frame wait for them (at most 10 s). Sources run in name
+    /// order, each in its arrival order. Without a gate everything waiting runs, as it came.
+    using PostGate = std::function<std::map<std::string, size_t>(const std::map<std::string, size_t>& waiting)>;
+    void SetPostGate(PostGate gate) { postGate_ = std::move(gate); }
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
@@ -197,7 +207,16 @@ private:
     int nextHookId_ = 1;
 
     std::mutex postMutex_;
+    std::condition_variable postArrived_;
     std::vector<std::function<void()>> posted_, running_;
+    struct ForeignWork {
+        std::string source;
+        std::function<void()> work;
+    };
+    std::vector<ForeignWork> foreign_;  // posted by other threads, in arrival order
+    std::thread::id frameThread_;
+    PostGate postGate_;
+    void TakeForeignWork(std::unique_lock<std::mutex>& lock);
 
     Clock clock_;
     std::unique_ptr<CoroutineScheduler> scheduler_;

@@ -28,9 +28,12 @@ void AnnounceSaveStatus() {
 
 int batchDepth = 0;
 
+// With write-behind the sync finishes later: the store reports the outcome when it arrives,
+// and the frame that shows the value waits for it.
 void Flush() {
     if (batchDepth > 0) return;
-    Store().Flush();
+    Store().SetStateListener(&AnnounceSaveStatus);
+    Store().Commit();
     AnnounceSaveStatus();
 }
 

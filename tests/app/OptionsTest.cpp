@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{{"--remote", "https://example.com/db"}, true, 0, ""},
                       ParseCase{{"--remote", "file:///opt/sling/remote"}, true, 0, ""},
                       ParseCase{{"--remote", "gopher://example.com"}, false, 0, "--remote: "},
-                      ParseCase{{"--offscreen", "--headless"}, false, 0, "choose one"}));
+                      ParseCase{{"--offscreen", "--headless"}, false, 0, "choose one"},
+                      ParseCase{{"--stats", ""}, false, 0, "--stats needs a file name"},
+                      ParseCase{{"--record"}, false, 0, "needs a value"},
+                      ParseCase{{"--replay", ""}, false, 0, "--replay needs a recording"},
+                      ParseCase{{"--record", "a.rec", "--replay", "b.rec"}, false, 0, "cannot be used together"},
+                      ParseCase{{"--sync-saves", "--stats", "s.json", "--record", "r.rec"}, true, 0, ""}));
 
 TEST(Options, ScreenshotAndScaleAreKept) {
     std::string error;
@@ -108,6 +113,19 @@ TEST(Options, HelpListsEachOptionOnce) {
         ASSERT_NE(first, std::string::npos) << option;
         EXPECT_EQ(usage.find(entry, first + 1), std::string::npos) << option << " is listed twice";
     }
+}
+
+TEST(Options, StatsRecordingAndSyncSavesAreKept) {
+    std::string error;
+    auto o = Options::Parse({"--stats", "s.json", "--record", "r.rec", "--sync-saves"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->statsFile, "s.json");
+    EXPECT_EQ(o->recordFile, "r.rec");
+    EXPECT_TRUE(o->syncSaves);
+    o = Options::Parse({"--replay", "r.rec"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->replayFile, "r.rec");
+    EXPECT_FALSE(o->syncSaves) << "saves go to the writer thread unless asked";
 }
 
 }  // namespace

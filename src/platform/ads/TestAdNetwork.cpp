@@ -240,7 +240,7 @@ void TestAdNetwork::WorkerLoop() {
         Timed t = std::move(queue_.back());
         queue_.pop_back();
         // The game's state is touched only on the main thread: the result goes through its queue.
-        world_.Post(std::move(t.work));
+        world_.Post(std::move(t.work), "ads");
     }
 }
 

@@ -243,7 +243,7 @@ void RealtimeDatabase::CheckDependencies(std::function<void(DependencyStatus)> d
     DependencyStatus status = IsSupportedAddress(address(), &why) ? DependencyStatus::Available
                                                                   : DependencyStatus::UnavailableInvalid;
     if (status != DependencyStatus::Available) Debug::Log(why);
-    world_.Post([done = std::move(done), status] { done(status); });
+    world_.Post([done = std::move(done), status] { done(status); }, "remote");
 }
 
 DatabaseRead RealtimeDatabase::GetValueAsync(const std::string& key,
@@ -259,20 +259,20 @@ DatabaseRead RealtimeDatabase::GetValueAsync(const std::string& key,
     if (!IsSupportedAddress(address(), &why)) {
         raw->result.faulted = true;
         raw->result.cause = why;
-        world_.Post([this, raw] { Finish(raw); });
+        world_.Post([this, raw] { Finish(raw); }, "remote");
         return DatabaseRead(r);
     }
     raw->multi = curl_multi_init();
     if (!raw->multi) {
         raw->Fault("the transfer could not be set up");
-        world_.Post([this, raw] { Finish(raw); });
+        world_.Post([this, raw] { Finish(raw); }, "remote");
         return DatabaseRead(r);
     }
     // The worker knows only the request (kept alive by the list until it is joined) and the
     // world's queue (which outlives this service, and so the worker).
     raw->worker = std::thread([this, raw] {
         raw->Transfer();
-        world_.Post([this, raw] { Finish(raw); });
+        world_.Post([this, raw] { Finish(raw); }, "remote");
     });
     return DatabaseRead(r);
 }

@@ -51,9 +51,18 @@ bool HeadlessNow() {
     return !w || w->headless();
 }
 
+std::atomic<size_t> uploadedTextures{0}, uploadedTextureBytes{0};
+
 }  // namespace
 
+size_t Texture::uploadedCount() { return uploadedTextures; }
+size_t Texture::uploadedBytes() { return uploadedTextureBytes; }
+
 Texture::~Texture() {
+    if (uploadedBytes_) {
+        --uploadedTextures;
+        uploadedTextureBytes -= uploadedBytes_;
+    }
     if (!gl_) return;
     ContextState& g = G();
     std::lock_guard lock(g.mutex);
@@ -339,6 +348,9 @@ void Texture::Upload() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src->rgba.data());
     Survey(*src);
+    if (!uploadedBytes_) ++uploadedTextures;
+    uploadedTextureBytes += size_t(w) * size_t(h) * 4 - uploadedBytes_;
+    uploadedBytes_ = size_t(w) * size_t(h) * 4;
     generation_ = g.generation;
     dirty_ = false;
     // A file can be read again for a new context; keeping its pixels would double the memory.

@@ -62,6 +62,9 @@ public:
     static constexpr int kMaxLoadSize = 4096;
     /// Textures alive in the file cache.
     static size_t cachedCount();
+    /// Textures uploaded to GL and still alive, and the bytes of their pixels.
+    static size_t uploadedCount();
+    static size_t uploadedBytes();
 
     // ---- the renderer's side (GL thread only) ----
     /// The GL name in the current context, uploading first when needed. 0 when no context was
@@ -128,6 +131,7 @@ private:
     AtlasSlot slot_;
     unsigned slotGeneration_ = 0;
     unsigned refusedGeneration_ = 0;  // the atlas had no room: drawn on its own in this context
+    size_t uploadedBytes_ = 0;
 };
 
 }  // namespace eng
