@@ -1106,9 +1106,9 @@ void PlayerBot::Update() {
     fixedSteps_ = 0;
     if (HandlePanels()) return;
     if (PressPlayOnMenu()) return;
+    WatchPots();
     if (PlayCannon()) return;
     if (!Slingshot()) return;
-    WatchPots();
     TrackSurface();
     WatchShip();
     GameController* gc = GameController::Instance();

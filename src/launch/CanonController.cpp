@@ -311,7 +311,7 @@ eng::Routine CanonController::LoadCrewMember(bool afterLoss) {
     next->transform()->SetLocalPosition({});
     next->SetActive(false);
     charController->ResetCharactersPosition();
-    // After a loss the next shot may follow at once; a carpet frees it when its pots stop.
-    GameController* gc = GameController::Instance();
-    if (afterLoss && (!gc->levelDetail || gc->levelDetail->landType != LandType::Carpet)) allowFire = true;
+    // After a loss the next shot may follow at once, unless the pots are popping up or
+    // shuffling again: then their shuffle's end frees it.
+    if (afterLoss && !CarpetController::PotsBusy()) allowFire = true;
 }

@@ -138,6 +138,8 @@ void SlingshootController::OnShipReachDestination() {
 void SlingshootController::SetTrajectoryLineRenderesActive(bool active) { allowTrajectory = active; }
 
 void SlingshootController::OnSliderValueChange() {
+    // The slider is shared with the cannon, which aims with it while the slingshot is put away.
+    if (!isActiveAndEnabled()) return;
     slingShootStrechAS->pitch = forceSlider->value() / 5 + 1;
     slingShootStrechAS->Play();
 }

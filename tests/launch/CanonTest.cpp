@@ -22,6 +22,7 @@
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Time.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -193,6 +194,20 @@ TEST_F(CannonTest, V1ShowsTheClampedAngleButAimsTheShotWithTheUnclampedOne) {
     Vec2 vel = c->fired()->body()->velocity();
     Vec2 dir = CanonController::getVector(shotAngle);
     EXPECT_NEAR(std::atan2(vel.x, vel.y), std::atan2(dir.x, dir.y), 0.03) << "fired along the unclamped angle";
+}
+
+// The force slider is the slingshot's too; the put-away slingshot must not creak while the cannon aims with it.
+TEST_F(CannonTest, AimingTheCannonLeavesTheSlingshotsStretchSoundQuiet) {
+    Start();
+    auto* sling = play->world().FindObjectOfType<Tovarn::SlingshootController>(true);
+    ASSERT_NE(sling, nullptr);
+    auto* stretch = sling->GetComponent<eng::AudioSource>();  // the slingshot's own stretch source
+    ASSERT_NE(stretch, nullptr);
+    stretch->Stop();
+    Hold(CannonAt() + Vec3(-2, -2, 0), 20);
+    EXPECT_GT(c->forceSlider->value(), 0.1f) << "the drag did not move the slider";
+    EXPECT_FALSE(stretch->isPlaying());
+    Let(CannonAt() + Vec3(-2, -2, 0));
 }
 
 TEST_F(CannonTest, V1SliderFollowsThePointersDistanceOverTwoPointEight) {

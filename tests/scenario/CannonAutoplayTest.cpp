@@ -77,6 +77,18 @@ TEST(CannonAutoplay, SwipeAimedShotsWinTheRisingAndSinkingPillar) {
     EXPECT_TRUE(DataManager::RetrieveLevelCompleteFlag(8));
 }
 
+// On the carpet the cannon waits for the pots; a shot lost to the sea must free it again for
+// the next crew member, since no new shuffle follows a miss.
+TEST(CannonAutoplay, ACarpetLevelIsWonAfterAShotLostToTheSea) {
+    LauncherChoice choice(LauncherKind::CannonV1);
+    testing_support::Harness h;
+    OwnAllCharacters(h, 10);
+    Outcome r = Play(h, 10, 0.5f, 4, 400);
+    ASSERT_EQ(r.exitCode, 0) << "shots " << r.shots << ", losses " << r.losses;
+    EXPECT_GE(r.misses, 1) << "the seed should throw one shot into the sea";
+    EXPECT_TRUE(DataManager::RetrieveLevelCompleteFlag(10));
+}
+
 // The crew of one: a shot into the sea is the last, and the game ends there (no revive is
 // offered without a network).
 TEST(CannonAutoplay, ALostShotWithOneCrewMemberEndsTheGame) {
