@@ -5,6 +5,7 @@
 
 #include "camera/CameraSize.h"
 #include "core/GameController.h"
+#include "landing/LandingController.h"
 #include "landing/ShipController.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -122,8 +123,18 @@ void CameraController::DetachIceland() {
 
 void CameraController::AttachIceland() {
     follow = false;
-    targets.emplace_back(GameController::Instance()->GetLandingAreaTransform());
-    if (targets.size() > 1 && targets[1]) targets[1]->gameObject()->SetActive(true);
+    eng::Transform* area = GameController::Instance()->GetLandingAreaTransform();
+    if (area) area->gameObject()->SetActive(true);
+    targets.emplace_back(PlacedPart(area));
+}
+
+// The part of an area the level moves to its landing point. The carpet's holder stays at the
+// origin while its pots carry the carpet out, so framing the holder swung the view back over
+// the whole voyage.
+eng::Transform* CameraController::PlacedPart(eng::Transform* area) {
+    if (!area) return nullptr;
+    auto* landing = area->gameObject()->GetComponentInChildren<LandingController>(true);
+    return landing && landing->parentTrans ? landing->parentTrans.get() : area;
 }
 
 void CameraController::TargetPosition() {

@@ -41,6 +41,8 @@ public:
     eng::Vec3 framingPosition() const { return nextLevelCamPos; }
     float framingSize() const { return nextLevelCamSize; }
     float HeightFor(float size) const { return size * targetCamSize / yDivider; }
+    /// What of a landing area the view frames: the part its level places.
+    static eng::Transform* PlacedPart(eng::Transform* area);
 
 private:
     void Move();

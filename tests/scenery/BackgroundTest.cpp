@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/PlayerBot.h"
 #include "camera/CameraController.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
+#include "core/Level.h"
 #include "core/ShipControllerEvents.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Time.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "platform/Transform.h"
 #include "platform/render/SpriteRenderer.h"
@@ -243,23 +247,31 @@ TEST(BackgroundStart, AGameResumedInTheThirdRangeOpensAtNightWithTheMoon) {
 
 namespace {
 
-// The bot plays the whole game, levels 1 to 36, with the camera framing and zooming as it does
-// for a player: no frame shows a bare stretch of the far layer or the water, and the strip
-// stays short however far the ship has sailed.
-TEST(BackgroundVoyage, AWholeGameNeverShowsAGapAndKeepsTheStripShort) {
-    Harness h;
+struct StripWatch {
+    size_t most = 0;
+    int gaps = 0, firstGapLevel = 0;
+    float sailed = 0;
+    std::map<int, float> widestView;  // degrees, per level
+};
+
+// The bot plays from the stored checkpoint to `untilLevel` with the camera framing and zooming
+// as it does for a player; every frame the far layer and the water must lie on live tiles.
+StripWatch PlayWatchingTheStrip(Harness& h, int checkpoint, int untilLevel) {
     for (int id = 1; id < 8; ++id) h.world().store().SetInt("CharacterPurchased" + std::to_string(id), 1);
+    if (checkpoint > 0) h.world().store().SetInt("LevelCheckPoint", checkpoint);
     eng::Screen::SetSize(1280, 720);
     h.world().random().Seed(7);
-    ASSERT_TRUE(h.Load("game")) << h.world().fatalMessage();
+    StripWatch w;
+    if (!h.Load("game")) {
+        ADD_FAILURE() << h.world().fatalMessage();
+        return w;
+    }
     eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
     h.world().DontDestroyOnLoad(go);
     auto* bot = go->AddComponent<PlayerBot>();
     bot->missRate = 0;
-    bot->untilLevel = 36;
-    size_t most = 0;
-    int frames = 0, gaps = 0, firstGapLevel = 0;
-    float sailed = 0;
+    bot->untilLevel = untilLevel;
+    int frames = 0;
     h.StepUntil(
         [&] {
             auto* bg = h.world().FindObjectOfType<BackgroundController>();
@@ -267,29 +279,54 @@ TEST(BackgroundVoyage, AWholeGameNeverShowsAGapAndKeepsTheStripShort) {
             if (bg && ortho && frames++ > 2) {
                 const eng::Camera& rig = *bg->mCamera;
                 float x = rig.transform()->position().x;
-                sailed = std::max(sailed, x);
+                int level = GameManager::Instance()->currentLevel;
+                w.sailed = std::max(w.sailed, x);
+                w.widestView[level] = std::max(w.widestView[level], rig.fieldOfView);
                 bool ok = Covered(*bg, x - FarHalfWidth(rig, 40), x + FarHalfWidth(rig, 40)) &&
                           Covered(*bg, ortho->transform()->position().x - ortho->orthographicSize * ortho->aspect(),
                                   ortho->transform()->position().x + ortho->orthographicSize * ortho->aspect());
-                if (!ok && gaps++ == 0) {
-                    firstGapLevel = GameManager::Instance()->currentLevel;
+                if (!ok && w.gaps++ == 0) {
+                    w.firstGapLevel = level;
                     std::string roots;
                     for (eng::Transform* t : bg->BGs->transform()->children()) roots += std::to_string(t->position().x) + " ";
                     ADD_FAILURE() << "view x " << x << " far half " << FarHalfWidth(rig, 40) << " fov " << rig.fieldOfView
                                   << " ortho x " << ortho->transform()->position().x << " half "
                                   << ortho->orthographicSize * ortho->aspect() << " tiles " << roots;
                 }
-                most = std::max(most, bg->BGs->transform()->children().size());
+                w.most = std::max(w.most, bg->BGs->transform()->children().size());
             }
             return h.world().quitRequested();
         },
         3000);
-    EXPECT_TRUE(h.world().quitRequested()) << "the game did not reach level 36";
-    EXPECT_EQ(gaps, 0) << "first gap on level " << firstGapLevel;
-    EXPECT_GT(sailed, 1000) << "a whole voyage";
-    EXPECT_LE(most, 5u);
+    EXPECT_TRUE(h.world().quitRequested()) << "the game did not reach level " << untilLevel;
+    return w;
+}
+
+// The whole game, levels 1 to 36: no frame shows a bare stretch of the far layer or the water,
+// and the strip stays short however far the ship has sailed.
+TEST(BackgroundVoyage, AWholeGameNeverShowsAGapAndKeepsTheStripShort) {
+    Harness h;
+    StripWatch w = PlayWatchingTheStrip(h, 0, 36);
+    EXPECT_EQ(w.gaps, 0) << "first gap on level " << w.firstGapLevel;
+    EXPECT_GT(w.sailed, 1000) << "a whole voyage";
+    EXPECT_LE(w.most, 5u);
     EXPECT_GT(h.log().Count("Cloud Detected"), 10) << "the view's trigger meets the clouds and recycles them";
-    ::testing::Test::RecordProperty("most_live_tiles", int(most));
+    ::testing::Test::RecordProperty("most_live_tiles", int(w.most));
+}
+
+// The first carpet level and the next, from the checkpoint before it: the view frames the
+// carpet where the level put it, so it opens no wider than an island level of its length.
+TEST(BackgroundVoyage, TheCarpetLevelIsFramedWhereItsCarpetIs) {
+    Harness h;
+    StripWatch w = PlayWatchingTheStrip(h, 9, 11);
+    EXPECT_EQ(w.gaps, 0) << "first gap on level " << w.firstGapLevel;
+    EXPECT_LE(w.most, 5u);
+    for (auto [level, fov] : w.widestView) ::testing::Test::RecordProperty("fov_" + std::to_string(level), std::to_string(fov));
+    // The ship at one end, the carpet at the other, the edge margin a 16:9 screen keeps.
+    auto level = eng::Resources::Load<Level>("Levels/Level10");
+    ASSERT_TRUE(level);
+    float ownFraming = CameraController::FieldOfViewFor(level->distance / 2 / (16.f / 9.f) + 6.5f);
+    EXPECT_LT(w.widestView[10], ownFraming + 2) << "its own framing is " << ownFraming << " degrees";
 }
 
 }  // namespace
