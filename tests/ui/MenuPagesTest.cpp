@@ -162,8 +162,9 @@ TEST_F(MenuPages, ShareRateAndTheMakersPageGoThroughTheDevice) {
     Tap("MainMenu/Corner/ShareButton");
     // What was shared shows for a moment: on a desktop it went to the clipboard unseen.
     EXPECT_TRUE(Shown("MainMenu/Corner/SharedNotice"));
-    EXPECT_EQ(Element("Menu", "MainMenu/Corner/SharedNotice/Label")->GetComponent<eng::Text>()->text,
-              "Sling Ahoy https://www.instagram.com/");
+    eng::GameObject* label = Element("Menu", "MainMenu/Corner/SharedNotice/Label");
+    auto* said = label ? label->GetComponent<eng::Text>() : nullptr;
+    EXPECT_EQ(said ? said->text : "<none>", "Sling Ahoy https://www.instagram.com/");
     h.Step(int(Tovarn::ShopNotice::kShowSeconds * 60) + 10);
     EXPECT_FALSE(Shown("MainMenu/Corner/SharedNotice"));
     Tap("MainMenu/Corner/RateButton");
