@@ -11,6 +11,7 @@ SCENE = "assets/scenes/Main.json"
 EN_FONT = "fonts/NotoSans-Bold.ttf"
 AR_FONT = "fonts/NotoSansArabic-Bold.ttf"
 CREAM, COCOA, RED, NAVY = "#fff6e0", "#5a3218", "#a8262a", "#1d4b96"
+RED_LIGHT = "#ff8a7a"
 # Darker than the engine's default, so a pressed button plainly sinks.
 PRESSED = {"normalColor": [1, 1, 1, 1], "pressedColor": [0.62, 0.62, 0.62, 1],
            "disabledColor": [0.7, 0.7, 0.7, 0.8], "colorMultiplier": 1, "fadeDuration": 0.06}
@@ -139,11 +140,19 @@ def main_menu():
         door("CharacterButton", -110, "sprites/hud/icon_shop.svg", "OnCharacterButtonClick", "Shop"),
         door("CheckPointButton", 110, "sprites/hud/checkpoint_icon.svg", "OnCheckPointButtonClick", "Checkpoints"),
         door("SettingButton", 330, "sprites/hud/icon_settings.svg", "OnSettingButtonClick", "Settings"),
-        node("Corner", rect((0, 0), (0, 0), (1, 1)), [{"type": "ShareAndRateUs"}], [
+        node("Corner", rect((0, 0), (0, 0), (1, 1)),
+             [{"type": "ShareAndRateUs", "gameName": "Sling Ahoy", "menu": f"{p}#MainmenuPanelController",
+               "sharedNotice": f"{p}/Corner/SharedNotice", "sharedText": f"{p}/Corner/SharedNotice/Label#Text"}], [
             corner("ShareButton", -290, "sprites/hud/icon_share.svg", f"{p}/Corner#ShareAndRateUs", "Share"),
             corner("RateButton", -180, "sprites/hud/icon_star.svg", f"{p}/Corner#ShareAndRateUs", "RateUs"),
             corner("InstaButton", -70, "sprites/menu/icon_social.svg", f"{p}#MainmenuPanelController",
-                   "OnInstaButtonClick")]),
+                   "OnInstaButtonClick"),
+            # Under the corner buttons, clear of the emblem: a tick, the share mark and what was copied.
+            node("SharedNotice", rect((-250, -156), (460, 76)),
+                 [image("sprites/hud/button.svg", sliced=True, color=[0.08, 0.16, 0.34, 0.92])], [
+                icon("Tick", "sprites/hud/toggle_check.svg", rect((-196, 2), (50, 50))),
+                icon("Mark", "sprites/hud/icon_share.svg", rect((-146, 2), (42, 42))),
+                node("Label", rect((42, 2), (330, 60)), [text("", 20, CREAM, "MiddleLeft")])], active=False)]),
     ])
 
 
@@ -173,11 +182,18 @@ def map_page():
                                                   dark("EnglishDarkPanel"), dark("ArabicDarkPanel")], (1000, 650))])
 
 
-def notice(path):
-    return node("Notice", rect((0, -250), (460, 84)), [image("sprites/hud/button.svg", sliced=True, color=[0.55, 0.1, 0.1, 0.92])], [
-        icon("Jewel", "sprites/hud/jewel.svg", rect((-150, 0), (64, 64))),
-        icon("Cross", "sprites/hud/icon_close.svg", rect((-150, 0), (44, 44))),
-        word_label("Label", rect((40, 2), (300, 60)), "Jewelry", 34, 34)], active=False)
+def notice(path, pos):
+    """Jewels short of a price: the jewel, a red minus and how many are missing, kept clear of
+    every buy button."""
+    minus = {"type": "Image", "raycastTarget": False, "color": [0.93, 0.16, 0.13, 1]}
+    return node("Notice", rect(pos, (260, 84)), [image("sprites/hud/button.svg", sliced=True, color=[0.2, 0.1, 0.05, 0.92])], [
+        icon("Jewel", "sprites/hud/jewel.svg", rect((-78, 0), (64, 64))),
+        node("Minus", rect((-18, 2), (30, 9)), [minus]),
+        number_pair(f"{path}/Notice", "Shortfall", rect((52, 2), (100, 60)), 0, 40, RED_LIGHT)], active=False)
+
+
+def shortfall_refs(path):
+    return {"shortfallText": f"{path}/Notice/Shortfall/EN#Text", "shortfallTextAR": f"{path}/Notice/Shortfall/AR#Text"}
 
 
 def character_page():
@@ -202,9 +218,11 @@ def character_page():
         refs.append(f"{c}#Character")
     comp = {"type": "CharacterSelectionPanel", "characters": refs, "lockBG": "sprites/hud/card_locked.svg",
             "unlockBG": "sprites/hud/card_unlocked.svg", "jewelText": f"{b}/Jewels/Count/EN#Text",
-            "jewelTextAR": f"{b}/Jewels/Count/AR#Text", "insufficientNotice": f"{b}/Notice"}
+            "jewelTextAR": f"{b}/Jewels/Count/AR#Text", "insufficientNotice": f"{b}/Notice", **shortfall_refs(b)}
+    # Under the balance, over the top row's portraits: the second row's buy buttons stay free.
     return page("Characters", comp, [board(p, "Shop", [
-        node("Grid", rect((0, -10), (940, 540)), [], cards), jewel_balance(b, (380, 262)), notice(b)], (1060, 660))])
+        node("Grid", rect((0, -10), (940, 540)), [], cards), jewel_balance(b, (380, 262)), notice(b, (380, 170))],
+        (1060, 660))])
 
 
 def checkpoint_page():
@@ -236,9 +254,10 @@ def checkpoint_page():
             "lockButton": "sprites/hud/button_locked.svg", "products": refs,
             "checkPointText": f"{b}/Flags/Count/EN#Text", "checkPointTextAR": f"{b}/Flags/Count/AR#Text",
             "jewelPointText": f"{b}/Jewels/Count/EN#Text", "jewelPointTextAR": f"{b}/Jewels/Count/AR#Text",
-            "insufficientNotice": f"{b}/Notice"}
+            "insufficientNotice": f"{b}/Notice", **shortfall_refs(b)}
     return page("Checkpoints", comp, [board(p, "Checkpoints", [
-        node("Packs", rect((0, -50), (940, 420)), [], packs), flags, jewel_balance(b, (140, 196)), notice(b)])])
+        node("Packs", rect((0, -50), (940, 420)), [], packs), flags, jewel_balance(b, (140, 196)),
+        notice(b, (400, 196))])])
 
 
 def slider(path, name, y, sprite, method):

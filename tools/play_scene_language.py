@@ -45,10 +45,11 @@ def hints():
                            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                             "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
                            {"type": "InstructionController", "inss": [f"{h}/Land", f"{h}/Drag", f"{h}/Checkpoint"]}],
-            "children": [hint("Land", (240, 130), (580, 150), "TutLand"),
+            # Tall enough for two lines of the Arabic face, which stands about twice its size.
+            "children": [hint("Land", (240, 130), (580, 170), "TutLand"),
                          hint("Drag", (-330, -60), (380, 100), "TutDrag", hand=(0, -115)),
                          node("Checkpoint", rect((0, 0), (0, 0), (0, 1)), [], [
-                             hint("Card", (350, -180), (520, 140), "TutCheckpoint", hand=(-170, 80), active=True)],
+                             hint("Card", (350, -180), (520, 160), "TutCheckpoint", hand=(-170, 80), active=True)],
                               active=False)]}
 
 

@@ -23,11 +23,15 @@ void Character::Validate() {
     else if (prise < 0) eng::LoadFailed(*this, "prise", "is negative");
 }
 
-void Character::Awake() {
+void Character::Awake() { FindBackground(); }
+
+void Character::FindBackground() {
     if (!bgImage) bgImage = GetComponent<eng::Image>();
 }
 
 void Character::SetUnlocked(bool unlocked, const eng::Asset<eng::TextureSource>& bgSprite) {
+    // The page's enable runs before the entries under it wake, so the first showing looks it up.
+    FindBackground();
     if (bgImage) bgImage->SetSprite(bgSprite);
     if (unlockButton) Extensions::ToggleGameObject(unlockButton->gameObject(), !unlocked);
     Extensions::ToggleGameObject(priseTag, !unlocked);

@@ -24,6 +24,8 @@ public:
     void Visit(eng::FieldVisitor& v) override;
     void Validate() override;
     void Awake() override;
+    /// Takes the entry's own image as its background when the scene set none.
+    void FindBackground();
 
     void SetUnlocked(bool unlocked, const eng::Asset<eng::TextureSource>& bgSprite);
     /// Whether the page has bound the buy button already (bound once for the entry's life).

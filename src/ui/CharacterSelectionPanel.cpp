@@ -21,6 +21,8 @@ void CharacterSelectionPanel::Visit(eng::FieldVisitor& v) {
     v("jewelText", jewelText);
     v("jewelTextAR", jewelTextAR);
     v("insufficientNotice", insufficientNotice);
+    v("shortfallText", shortfallText);
+    v("shortfallTextAR", shortfallTextAR);
 }
 
 void CharacterSelectionPanel::Validate() {
@@ -66,7 +68,8 @@ void CharacterSelectionPanel::OnPurchaseButtonClick(int id) {
     if (DataManager::RetrieveCharacterPurchase(id)) return;
     if (gm->jewelCount < entry->prise) {
         eng::Debug::Log("Insufficient Fund");
-        ShopNotice::Show(*this, insufficientNotice);
+        ShopNotice::ShowShortfall(*this, insufficientNotice, entry->prise - gm->jewelCount, shortfallText,
+                                  shortfallTextAR);
         return;
     }
     {

@@ -24,6 +24,8 @@ void CheckpointPurchasePanel::Visit(eng::FieldVisitor& v) {
     v("jewelPointText", jewelPointText);
     v("jewelPointTextAR", jewelPointTextAR);
     v("insufficientNotice", insufficientNotice);
+    v("shortfallText", shortfallText);
+    v("shortfallTextAR", shortfallTextAR);
 }
 
 // The page reaches a pack by its id, so each pack must sit at its own position.
@@ -79,7 +81,8 @@ void CheckpointPurchasePanel::OnPurchaseButtonClick(int id) {
     if (DataManager::RetrieveCheckpointPurchase(id)) return;
     GameManager* gm = GameManager::Instance();
     if (gm->jewelCount < pack.price) {
-        Tovarn::ShopNotice::Show(*this, insufficientNotice);
+        Tovarn::ShopNotice::ShowShortfall(*this, insufficientNotice, pack.price - gm->jewelCount, shortfallText,
+                                            shortfallTextAR);
         return;
     }
     {

@@ -22,6 +22,8 @@ public:
     eng::Ref<eng::Text> checkPointText, checkPointTextAR, jewelPointText, jewelPointTextAR;
     /// Shown for a moment when the jewels do not cover a price.
     eng::Ref<eng::GameObject> insufficientNotice;
+    /// The notice's count of missing jewels, in each language's digits.
+    eng::Ref<eng::Text> shortfallText, shortfallTextAR;
 
     void Visit(eng::FieldVisitor& v) override;
     void Validate() override;

@@ -33,7 +33,8 @@ public:
     void EnglishToggleChange();
     void ArabicToggleChange();
 
-    /// The stored language when no manager is up yet (a widget woken before it).
+    /// The manager's language. A widget woken before any manager makes one here (kept across
+    /// scene loads), which reads and announces the stored language.
     static Language Current();
 };
 

@@ -2,6 +2,8 @@
 
 #include "core/Extensions.h"
 #include "platform/Coroutine.h"
+#include "platform/ui/Text.h"
+#include "ui/HUDPanelController.h"
 
 namespace Tovarn {
 
@@ -17,6 +19,13 @@ void ShopNotice::Show(eng::Component& owner, const eng::Ref<eng::GameObject>& no
     owner.StopCoroutine("HideNotice");
     Extensions::ToggleGameObject(notice, true);
     owner.StartCoroutine(HideLater(notice), "HideNotice");
+}
+
+void ShopNotice::ShowShortfall(eng::Component& owner, const eng::Ref<eng::GameObject>& notice, int shortfall,
+                               const eng::Ref<eng::Text>& english, const eng::Ref<eng::Text>& arabic) {
+    if (english) english->SetText(std::to_string(shortfall));
+    if (arabic) arabic->SetText(HUDPanelController::ArabicNumber(shortfall));
+    Show(owner, notice);
 }
 
 }  // namespace Tovarn

@@ -4,6 +4,10 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace eng {
+class Text;
+}
+
 namespace Tovarn {
 
 class ShopNotice {
@@ -12,6 +16,9 @@ public:
 
     /// Shows `notice` (when set) on `owner`'s behalf and hides it after kShowSeconds.
     static void Show(eng::Component& owner, const eng::Ref<eng::GameObject>& notice);
+    /// The same, first writing how many jewels are missing on the notice's two labels.
+    static void ShowShortfall(eng::Component& owner, const eng::Ref<eng::GameObject>& notice, int shortfall,
+                              const eng::Ref<eng::Text>& english, const eng::Ref<eng::Text>& arabic);
 };
 
 }  // namespace Tovarn

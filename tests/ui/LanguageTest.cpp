@@ -126,6 +126,23 @@ TEST_F(Language_, SwitchingSetsEveryLabelOfBothScenesAndLastsAcrossARestart) {
     EXPECT_FALSE(Shown("TopLeft/JewelCountAR", "HUD"));
 }
 
+// A widget woken in a scene without a manager: asking for the language makes one, which
+// reads the stored choice and announces it.
+TEST(LanguageCurrent, WithoutAManagerOneIsMadeThatReadsTheStoredChoice) {
+    testing_support::Harness h;
+    Tovarn::DataManager::SetLanguage(Language::Arabic);
+    ASSERT_TRUE(h.world().FindObjectsOfType<LanguageManager>(true).empty());
+    std::vector<Language> heard;
+    testing_support::Subscription<Language> sub(LanguageManager::OnLanguageChange,
+                                                [&](Language l) { heard.push_back(l); });
+    EXPECT_EQ(LanguageManager::Current(), Language::Arabic);
+    EXPECT_EQ(h.world().FindObjectsOfType<LanguageManager>(true).size(), 1u);
+    EXPECT_EQ(heard, std::vector<Language>{Language::Arabic});
+    Tovarn::DataManager::SetLanguage(Language::English);
+    EXPECT_EQ(LanguageManager::Current(), Language::Arabic) << "the manager now holds the language";
+    EXPECT_EQ(h.world().FindObjectsOfType<LanguageManager>(true).size(), 1u) << "and no second one is made";
+}
+
 TEST_F(Language_, ForceHideKeepsAPackLabelHiddenUntilItIsReleased) {
     auto* go = h.world().CreateGameObject("Pair");
     auto* en = h.world().CreateGameObject("EN");

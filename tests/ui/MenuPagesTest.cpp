@@ -6,12 +6,14 @@
 #include "core/GameManager.h"
 #include "platform/Application.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "services/DataManager.h"
 #include "services/VolumeSettings.h"
 #include "platform/audio/AudioMixer.h"
 #include "support/MenuScene.h"
 #include "ui/LanguageManager.h"
 #include "ui/SettingsPanel.h"
+#include "ui/ShopNotice.h"
 #include "ui/UIManager.h"
 
 using Tovarn::DataManager;
@@ -156,14 +158,26 @@ TEST_F(MenuPages, ShareRateAndTheMakersPageGoThroughTheDevice) {
     std::vector<std::string> opened, shared;
     eng::Application::SetDeviceActions({[&](const std::string& u) { return opened.push_back(u), true; },
                                         [&](const std::string& t) { return shared.push_back(t), true; }});
+    EXPECT_FALSE(Shown("MainMenu/Corner/SharedNotice"));
     Tap("MainMenu/Corner/ShareButton");
+    // What was shared shows for a moment: on a desktop it went to the clipboard unseen.
+    EXPECT_TRUE(Shown("MainMenu/Corner/SharedNotice"));
+    eng::GameObject* label = Element("Menu", "MainMenu/Corner/SharedNotice/Label");
+    auto* said = label ? label->GetComponent<eng::Text>() : nullptr;
+    EXPECT_EQ(said ? said->text : "<none>", "Sling Ahoy https://www.instagram.com/");
+    h.Step(int(Tovarn::ShopNotice::kShowSeconds * 60) + 10);
+    EXPECT_FALSE(Shown("MainMenu/Corner/SharedNotice"));
     Tap("MainMenu/Corner/RateButton");
     Tap("MainMenu/Corner/InstaButton");
+    // A share the system refuses says nothing was shared.
+    eng::Application::SetDeviceActions({nullptr, [](const std::string&) { return false; }});
+    Tap("MainMenu/Corner/ShareButton");
+    EXPECT_FALSE(Shown("MainMenu/Corner/SharedNotice"));
     eng::Application::SetDeviceActions({});
     EXPECT_TRUE(h.log().Contains("Share"));
     EXPECT_TRUE(h.log().Contains("Rate Us"));
     ASSERT_EQ(shared.size(), 1u);
-    EXPECT_EQ(shared[0], "");
+    EXPECT_EQ(shared[0], "Sling Ahoy https://www.instagram.com/") << "the game's name and its page";
     ASSERT_EQ(opened.size(), 1u) << "rating opens an empty address, which opens nothing";
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
     EXPECT_FALSE(eng::Application::OpenURL("")) << "an empty address never reaches the system";

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "core/GameManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/DataManager.h"
 #include "support/MenuScene.h"
@@ -15,6 +17,7 @@
 #include "support/Subscription.h"
 #include "ui/CharacterSelectionPanel.h"
 #include "ui/CheckpointPurchasePanel.h"
+#include "ui/LanguageManager.h"
 
 using Tovarn::DataManager;
 
@@ -80,6 +83,30 @@ TEST_F(Shop, BuyingACharacterSpendsOnlyWhatIsCoveredAndSaysSoWhenNot) {
     }
 }
 
+// The page sets the cards before they have woken on its first showing; owned ones must not
+// keep the locked background until the page is opened again.
+TEST_F(Shop, OwnedCardsShowTheOwnedBackgroundFromTheFirstOpening) {
+    for (int id = 1; id < 8; ++id) h.world().store().DeleteKey("CharacterPurchased" + std::to_string(id));
+    DataManager::StoreCharacterPurchase(5);
+    GameManager::Instance()->LoadCharacters();
+    auto background = [&](int id) {
+        eng::GameObject* go = Element("Menu", "Characters/Board/Grid/Character" + std::to_string(id));
+        auto* image = go ? go->GetComponent<eng::Image>() : nullptr;
+        return image ? image->sprite.path() : std::string("<none>");
+    };
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        Tap("MainMenu/CharacterButton");
+        ASSERT_TRUE(Shown("Characters"));
+        for (int id = 0; id < 8; ++id) {
+            bool owned = id == 0 || id == 5;
+            EXPECT_EQ(background(id), owned ? "sprites/hud/card_unlocked.svg" : "sprites/hud/card_locked.svg")
+                << "character " << id;
+        }
+        PressBack();
+    }
+}
+
 // Reopening the page does not bind its buy buttons again: one tap, one purchase.
 TEST_F(Shop, OneTapBuysOnceHoweverOftenThePageWasOpened) {
     SetJewels(100);
@@ -128,6 +155,64 @@ TEST_F(Shop, APackIsBoughtOnceAddsItsFlagsAndStaysLocked) {
     page = h.world().FindObjectOfType<CheckpointPurchasePanel>();
     EXPECT_FALSE(page->products[0]->purchaseButton->interactable()) << "still locked in a new menu";
     EXPECT_TRUE(page->products[1]->purchaseButton->interactable());
+}
+
+// A price not covered: the notice shows how many jewels are missing in the page's language,
+// and never covers a buy button, whichever row it is on.
+TEST_F(Shop, TheNoticeSaysHowManyJewelsAreMissingAndLeavesEveryBuyButtonFree) {
+    struct Case {
+        const char* name;
+        const char* door;
+        const char* page;
+        const char* buy;
+        int jewels;
+        Language lang;
+        const char* shown;  // the shortfall label that shows, and its text
+        const char* text;
+    };
+    // Character 7 costs 150 and the third pack 35.
+    const Case cases[] = {
+        {"character, English", "MainMenu/CharacterButton", "Characters", "Grid/Character7/BuyButton", 100,
+         Language::English, "EN", "50"},
+        {"character, Arabic", "MainMenu/CharacterButton", "Characters", "Grid/Character7/BuyButton", 149,
+         Language::Arabic, "AR", "١"},
+        {"pack, English", "MainMenu/CheckPointButton", "Checkpoints", "Packs/Pack2/BuyButton", 10, Language::English,
+         "EN", "25"},
+        {"pack, Arabic", "MainMenu/CheckPointButton", "Checkpoints", "Packs/Pack2/BuyButton", 13, Language::Arabic,
+         "AR", "٢٢"},
+    };
+    auto box = [&](eng::GameObject* go) {
+        auto c = static_cast<eng::RectTransform*>(go->transform())->worldCorners();
+        return std::array<float, 4>{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reload();
+        for (int id = 1; id < 8; ++id) h.world().store().DeleteKey("CharacterPurchased" + std::to_string(id));
+        GameManager::Instance()->LoadCharacters();
+        Tovarn::LanguageManager::Instance()->SetLanguage(c.lang, "test");
+        SetJewels(c.jewels);
+        Tap(c.door);
+        std::string board = std::string(c.page) + "/Board/";
+        Tap(board + c.buy);
+        EXPECT_EQ(Jewels(), c.jewels);
+        ASSERT_TRUE(Shown(board + "Notice"));
+        EXPECT_TRUE(Shown(board + "Notice/Shortfall/" + c.shown));
+        EXPECT_FALSE(Shown(board + "Notice/Shortfall/" + (c.lang == Language::Arabic ? "EN" : "AR")));
+        EXPECT_EQ(Label(board + "Notice/Shortfall/" + c.shown), c.text);
+        auto n = box(Element("Menu", board + "Notice"));
+        int buttons = 0;
+        for (auto* b : h.world().FindObjectsOfType<eng::Button>()) {
+            if (!b->gameObject()->activeInHierarchy() || b->gameObject()->name() != "BuyButton") continue;
+            ++buttons;
+            auto r = box(b->gameObject());
+            bool apart = r[2] <= n[0] || n[2] <= r[0] || r[3] <= n[1] || n[3] <= r[1];
+            EXPECT_TRUE(apart) << b->gameObject()->path();
+        }
+        EXPECT_GE(buttons, 3);
+        PressBack();
+        Tovarn::LanguageManager::Instance()->SetLanguage(Language::English, "test");
+    }
 }
 
 // The game is killed the moment the purchase is made: the file on disk has the price paid and
