@@ -16,42 +16,14 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Time.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "support/EditedContent.h"
 #include "support/Harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped content with some level records (and, if asked, the scene) changed.
-struct EnemyContent {
-    testing_support::TempDir dir;
-    std::map<int, nlohmann::json> levels;
-    std::function<void(nlohmann::json&)> editScene;
-
-    void Write() const {
-        fs::path src = SLINGAHOY_SOURCE_ASSETS;
-        for (const auto& e : fs::directory_iterator(src)) {
-            std::string name = e.path().filename().string();
-            if (name == "Levels" || name == "scenes") continue;
-            fs::create_directory_symlink(e.path(), dir.path() / name);
-        }
-        fs::copy(src / "Levels", dir.path() / "Levels");
-        fs::copy(src / "scenes", dir.path() / "scenes");
-        for (const auto& [n, fields] : levels) {
-            fs::path p = dir.path() / "Levels" / ("Level" + std::to_string(n) + ".json");
-            nlohmann::json rec = nlohmann::json::parse(std::ifstream(p));
-            rec.merge_patch(fields);
-            std::ofstream(p) << rec.dump(2);
-        }
-        if (editScene) {
-            fs::path p = dir.path() / "scenes" / "game.json";
-            nlohmann::json scene = nlohmann::json::parse(std::ifstream(p));
-            editScene(scene);
-            fs::remove(p);
-            std::ofstream(p) << scene.dump(2);
-        }
-    }
-};
+using EnemyContent = testing_support::EditedContent;
 
 nlohmann::json EnemyLevel(nlohmann::json extra = nlohmann::json::object()) {
     nlohmann::json l = {{"landType", "EnemyShip"}, {"distance", 18}, {"allowIcelandSink", false}, {"allowIcelandMove", false},
