@@ -70,7 +70,28 @@ void RegisterGameTypes() {
     RegisterComponent<DatabaseManager>("DatabaseManager");
     RegisterComponent<Tovarn::EventManager>("EventManager");
     RegisterComponent<AdMobAdsController>("AdMobAdsController");
-    RegisterComponent<Tovarn::SoundManager>("SoundManager");
+    RegisterComponent<Tovarn::SoundManager>("SoundManager")
+        .Method("OnButtonClick", &Tovarn::SoundManager::OnButtonClick)
+        .Method("OnBabyDunk", &Tovarn::SoundManager::OnBabyDunk)
+        .Method("OnIcelandUp", &Tovarn::SoundManager::OnIcelandUp)
+        .Method("OnIcelandDown", &Tovarn::SoundManager::OnIcelandDown)
+        .Method("OnGemCollect", &Tovarn::SoundManager::OnGemCollect)
+        .Method("OnGameOver", &Tovarn::SoundManager::OnGameOver)
+        .Method("OnGameComplete", &Tovarn::SoundManager::OnGameComplete)
+        .Method("OnSharkBite", &Tovarn::SoundManager::OnSharkBite)
+        .Method("OnBirdHit", &Tovarn::SoundManager::OnBirdHit)
+        .Method("OnSlingshootFire", &Tovarn::SoundManager::OnSlingshootFire)
+        .Method("OnInWater", &Tovarn::SoundManager::OnInWater)
+        .Method("OnBabyThrow", &Tovarn::SoundManager::OnBabyThrow)
+        .Method("OnCanonFire", &Tovarn::SoundManager::OnCanonFire)
+        .Method("DisableAllSound", &Tovarn::SoundManager::DisableAllSound)
+        .Method("SetMixerVolumes", &Tovarn::SoundManager::SetMixerVolumes)
+        .Method("OnPillarUP", &Tovarn::SoundManager::OnPillarUP)
+        .Method("OnPillarDown", &Tovarn::SoundManager::OnPillarDown)
+        .Method("OnBouyRotate", &Tovarn::SoundManager::OnBouyRotate)
+        .Method("ShipMoves", &Tovarn::SoundManager::ShipMoves)
+        .Method("SetSFX", &Tovarn::SoundManager::SetSFX)
+        .Method("SetMusic", &Tovarn::SoundManager::SetMusic);
     RegisterComponent<BackgroundController>("BackgroundController");
     RegisterComponent<Tovarn::CloudController>("CloudController");
     RegisterComponent<Tovarn::Cloud>("Cloud");

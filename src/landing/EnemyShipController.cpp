@@ -116,6 +116,8 @@ void EnemyShipController::FireCanon(size_t j) {
     }
     ball->SetActive(true);
     ++ballsFired_;
+    // The boom goes with the shot: a new ball is enabled twice on its way into the pool.
+    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnCanonFire();
     if (body) {
         eng::Vec3 up = muzzle->up();
         float f = BallImpulse(levelDetail->distance, levelDetail->forceMultiplier);
@@ -189,10 +191,7 @@ void ShipLandController::OnDisable() {
     transform()->SetLocalPosition({0, 0, 0});
 }
 
-void CanonBall::OnEnable() {
-    age_ = 0;
-    if (auto* sound = Tovarn::SoundManager::Active()) sound->OnCanonFire();
-}
+void CanonBall::OnEnable() { age_ = 0; }
 
 // Counted here rather than in a timed routine, which would allocate for every shot.
 void CanonBall::Update() {

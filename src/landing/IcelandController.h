@@ -15,10 +15,10 @@ public:
     void OnLevelComplete() override;
     void OnCollisionEnter2D(const eng::Collision2D& c) override;
 
-    /// Target of the sink clip's events: true when the island has risen again, false when it
-    /// has gone under.
+    /// Target of the sink clip's events, raised as each movement starts (so its sound starts
+    /// with it): true when the island starts to rise, false when it starts to go under.
     void OnIcelandSink(bool isUp);
-    /// Whether the sink clip last reported the island under water.
+    /// Whether the sink clip last reported the island going under (or under) water.
     bool submerged() const { return submerged_; }
 
 private:

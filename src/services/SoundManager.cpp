@@ -5,7 +5,10 @@
 #include <string>
 
 #include "platform/Debug.h"
+#include "platform/GameObject.h"
 #include "platform/RequireRefs.h"
+#include "platform/SceneManager.h"
+#include "platform/World.h"
 #include "services/ButtonClickCue.h"
 #include "services/DataManager.h"
 
@@ -32,6 +35,7 @@ void SoundManager::Visit(eng::FieldVisitor& v) {
     v("icelandAS", icelandAS);
     v("pirateHit", pirateHit);
     v("canonFireAS", canonFireAS);
+    v("seaAmbienceAS", seaAmbienceAS);
     v("buttonClick", buttonClick);
     v("babyDunk", babyDunk);
     v("babyThrow", babyThrow);
@@ -72,6 +76,7 @@ void SoundManager::Awake() {
     if (!SingletonAwake()) return;
     g_active = this;
     ButtonClickCue::OnButtonClick += {this, &SoundManager::OnButtonClick};
+    gameObject()->world().scenes().sceneLoaded += {this, &SoundManager::OnSceneLoaded};
 }
 
 void SoundManager::OnEnable() {
@@ -83,6 +88,7 @@ void SoundManager::Start() { SetMixerVolumes(); }
 
 void SoundManager::OnDestroy() {
     ButtonClickCue::OnButtonClick -= {this, &SoundManager::OnButtonClick};
+    gameObject()->world().scenes().sceneLoaded -= {this, &SoundManager::OnSceneLoaded};
     if (g_active.get() == this) g_active = nullptr;
 }
 
@@ -142,18 +148,30 @@ void SoundManager::SetMixerVolumes() {
 }
 
 int SoundManager::LevelFor(float sliderValue) {
-    int level = int(std::trunc(sliderValue));
+    // A slider or a stored value gone wrong must never blow up a mixer: NaN mutes, and the
+    // float is bounded before it becomes an int.
+    if (std::isnan(sliderValue)) return kSilent;
+    float bounded = std::fmin(std::fmax(sliderValue, float(kSilent)), float(DataManager::kMaxVolume));
+    int level = int(std::trunc(bounded));
     return level < kQuietestAudible ? kSilent : level;
 }
 
 void SoundManager::SetSFX(int value) {
-    isSFX = DataManager::SetSFXMode(value < kQuietestAudible ? kSilent : value);
+    isSFX = DataManager::SetSFXMode(LevelFor(float(value)));
     SetMixerVolumes();
 }
 
 void SoundManager::SetMusic(int value) {
-    isMusic = DataManager::SetMusicMode(value < kQuietestAudible ? kSilent : value);
+    isMusic = DataManager::SetMusicMode(LevelFor(float(value)));
     SetMixerVolumes();
+}
+
+void SoundManager::OnSceneLoaded(const std::string& scene) {
+    if (!seaAmbienceAS) return;
+    if (scene != kPlayScene)
+        seaAmbienceAS->Stop();
+    else if (!seaAmbienceAS->isPlaying())
+        seaAmbienceAS->Play();
 }
 
 void SoundManager::DisableAllSound() {

@@ -2,6 +2,7 @@
 // Plays every sound cue of the game and holds the two levels, music and effects. Other code
 // never touches an audio source: it calls a cue here. Levels are whole decibels (0 full, -80
 // silent), stored with the saved data and applied to the mixers' exposed parameters.
+#include <string>
 #include <vector>
 
 #include "core/base/Singleton.h"
@@ -28,6 +29,8 @@ public:
     eng::Ref<eng::AudioSource> pirateHit;
     /// The enemy ship's shots: its own source, so a volley never cuts a character's sound.
     eng::Ref<eng::AudioSource> canonFireAS;
+    /// The sea under the play scene: the manager starts it there and stops it elsewhere.
+    eng::Ref<eng::AudioSource> seaAmbienceAS;
     eng::Asset<eng::AudioClip> buttonClick, babyDunk, babyThrow;
     std::vector<eng::Asset<eng::AudioClip>> potSwitch;
     eng::Asset<eng::AudioClip> icelandUp, icelandDown, pillarUP, pillarDown, bouy, gemCollect, gameOver,
@@ -76,13 +79,18 @@ public:
     /// An enemy cannon fires (each shot restarts the boom; the next one masks the cut).
     void OnCanonFire();
 
+    /// Starts the sea ambience in the play scene and stops it in any other.
+    void OnSceneLoaded(const std::string& scene);
+    static constexpr const char* kPlayScene = "game";
+
     void SetMixerVolumes();
     void SetSFX(int value);
     void SetMusic(int value);
     /// Stops every cue source; the ambience keeps playing.
     void DisableAllSound();
 
-    /// The stored level for a slider value: cut toward zero, then anything below -51 is -80.
+    /// The one volume rule, for SetSFX/SetMusic and the settings page alike: cut toward zero to
+    /// whole decibels, anything below -51 (or not a number) is -80, nothing above 0.
     static int LevelFor(float sliderValue);
 
 private:

@@ -8,7 +8,7 @@
 #include "platform/ui/Text.h"
 #include "services/ButtonClickCue.h"
 #include "services/DataManager.h"
-#include "services/VolumeSettings.h"
+#include "services/SoundManager.h"
 #include "ui/LanguageManager.h"
 #include "ui/ScreenManager.h"
 
@@ -35,22 +35,30 @@ void SettingsPanel::Awake() {
 void SettingsPanel::OnEnable() {
     Extensions::ToggleGameObject(resetDialogue, false);
     refreshing_ = true;
-    soundSlider->SetValue(float(DataManager::GetSFXMode()));
-    musicSlider->SetValue(float(DataManager::GetMusicMode()));
+    // The manager's levels are the ones heard; without one the stored levels stand in.
+    SoundManager* sound = SoundManager::Active();
+    soundSlider->SetValue(float(sound ? sound->isSFX : DataManager::GetSFXMode()));
+    musicSlider->SetValue(float(sound ? sound->isMusic : DataManager::GetMusicMode()));
     refreshing_ = false;
     ShowMarks(LanguageManager::Instance()->selectedLanguage == Language::Arabic);
 }
 
 void SettingsPanel::SoundToggleClick(float status) {
     if (refreshing_) return;
-    int sfx = VolumeSettings::StoreSfx(status);
-    VolumeSettings::ApplyMixerVolumes(sfx, DataManager::GetMusicMode());
+    int sfx = DataManager::SetSFXMode(SoundManager::LevelFor(status));
+    if (SoundManager* sound = SoundManager::Active()) {
+        sound->isSFX = sfx;
+        sound->SetMixerVolumes();
+    }
 }
 
 void SettingsPanel::MusicToggleClick(float status) {
     if (refreshing_) return;
-    int music = VolumeSettings::StoreMusic(status);
-    VolumeSettings::ApplyMixerVolumes(DataManager::GetSFXMode(), music);
+    int music = DataManager::SetMusicMode(SoundManager::LevelFor(status));
+    if (SoundManager* sound = SoundManager::Active()) {
+        sound->isMusic = music;
+        sound->SetMixerVolumes();
+    }
 }
 
 void SettingsPanel::OnEnglishToggleClick() {

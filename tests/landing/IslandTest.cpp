@@ -134,13 +134,13 @@ TEST(Island, IsShownOnlyWhenTheShipArrivesAtItsStop) {
     EXPECT_EQ(area->transform()->position(), play.gc()->levelDetail->landingPos);
 }
 
-TEST(Island, TheSinkClipTellsTheIslandWhenItIsUnderAndWhenItIsUpAgain) {
+TEST(Island, TheSinkClipTellsTheIslandWhenItStartsToSinkAndToRise) {
     testing_support::PlayScene play(StartAt(6));  // "First Tide": sinks at half speed
     ASSERT_TRUE(play.RunUntilReady());
     IcelandController* island = Island(play);
     ASSERT_TRUE(island->sinking());
     eng::Transform* animated = island->transform()->parent();
-    // The clip (4 s, played at 0.5) is at its lowest from 2.0 to 2.6 s of clip time.
+    // The clip (4 s, played at 0.5) starts down at 0.8 s and up at 2.6 s of clip time.
     std::vector<std::pair<bool, float>> changes;  // (submerged, height of the animated node)
     bool was = island->submerged();
     play.h().StepUntil([&] {
@@ -153,7 +153,7 @@ TEST(Island, TheSinkClipTellsTheIslandWhenItIsUnderAndWhenItIsUpAgain) {
     ASSERT_EQ(changes.size(), 4u) << "down and up twice in two cycles";
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(changes[i].first, i % 2 == 0) << i;
-        EXPECT_NEAR(changes[i].second, i % 2 == 0 ? -1.5f : 0.f, 0.05f) << i;
+        EXPECT_NEAR(changes[i].second, i % 2 == 0 ? 0.f : -1.5f, 0.05f) << i;
     }
 }
 

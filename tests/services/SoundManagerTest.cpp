@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/KeyValueStore.h"
+#include "platform/SceneEvent.h"
 #include "platform/SceneManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentAudioBackend.h"
@@ -98,6 +99,25 @@ TEST_P(SoundCue, StartsItsClipOnceOnItsOwnSource) {
     for (auto& [name, n] : after)
         if (name != c.clip) others += n - before[name];
     EXPECT_EQ(others, 0);
+}
+
+// A scene event (a button, an animation's end) names the cue; the call must reach it.
+TEST_P(SoundCue, IsReachedByNameFromASceneEvent) {
+    const CueCase& c = GetParam();
+    SoundScene s;
+    ASSERT_NE(s.sound, nullptr);
+    auto before = s.backend->starts;
+    eng::PersistentCall call;
+    call.target = s.sound;
+    call.method = c.name;
+    if (c.loops) {
+        call.argument = "bool";
+        call.boolValue = true;
+    }
+    ASSERT_EQ(call.Check(0), "");
+    call.Call(std::monostate{});
+    s.h.Step(1);
+    EXPECT_EQ(s.backend->starts[c.clip] - before[c.clip], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SoundCue, ::testing::ValuesIn(kCues),

@@ -8,6 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "services/DataManager.h"
+#include "services/SoundManager.h"
 #include "services/VolumeSettings.h"
 #include "platform/audio/AudioMixer.h"
 #include "support/MenuScene.h"
@@ -135,7 +136,7 @@ TEST_F(MenuPages, TheSlidersStoreWholeDecibelsSilenceBelowMinus51AndSetTheMixer)
         page->SoundToggleClick(c.dragged);
         page->MusicToggleClick(c.dragged / 2);
         EXPECT_EQ(DataManager::GetSFXMode(), c.stored);
-        EXPECT_EQ(DataManager::GetMusicMode(), Tovarn::VolumeSettings::ToLevel(c.dragged / 2));
+        EXPECT_EQ(DataManager::GetMusicMode(), Tovarn::SoundManager::LevelFor(c.dragged / 2));
         float sfx = 1, music = 1;
         ASSERT_TRUE(mixer->GetFloat(Tovarn::VolumeSettings::kSfxParameter, sfx));
         ASSERT_TRUE(mixer->GetFloat(Tovarn::VolumeSettings::kMusicParameter, music));
@@ -145,8 +146,8 @@ TEST_F(MenuPages, TheSlidersStoreWholeDecibelsSilenceBelowMinus51AndSetTheMixer)
     // A drag on the real slider goes the same way, through the scene's binding.
     page->soundSlider->SetValue(-30.6f);
     EXPECT_EQ(DataManager::GetSFXMode(), -30);
-    // Shown again, the page puts the stored levels back on the sliders without storing anew.
-    DataManager::SetSFXMode(-80);
+    // Shown again, the page puts the manager's levels back on the sliders without storing anew.
+    Tovarn::SoundManager::Active()->SetSFX(-80);
     PressBack();
     Tap("MainMenu/SettingButton");
     EXPECT_EQ(page->soundSlider->value(), page->soundSlider->minValue());
