@@ -33,10 +33,13 @@ protected:
         ASSERT_TRUE(play.RunUntilReady());
         window->UpdateGameArea();  // the scene's cameras convert against the window's game area
         // The window's own start (mapping, the desktop pointer entering it) is no part of the throw.
-        for (int i = 0; i < 5; ++i) {
+        // Under load the server's enter and motion events come late: let them all arrive, then drop
+        // whatever pointer events are still queued.
+        for (int i = 0; i < 15; ++i) {
             window->PumpEvents();
             SDL_Delay(20);
         }
+        SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
         eng::Input::Reset();
         s = play.sling();
     }
