@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
+#include "app/Balance.h"
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
 #include "launch/CanonController.h"
@@ -139,6 +141,35 @@ std::string FindAssetsDir(const Options& options, const char* argv0) {
     return SLINGAHOY_SOURCE_ASSETS;
 }
 
+namespace {
+int RunBalanceReport(const Options& o) {
+    BalanceSettings s;
+    s.tries = o.tries;
+    s.firstLevel = o.firstLevel;
+    s.lastLevel = o.lastLevel;
+    s.seed = o.seedGiven ? o.seed : 1;
+    s.assetsDir = o.assetsDir.empty() ? std::string(SLINGAHOY_SOURCE_ASSETS) : o.assetsDir;
+    eng::GameArea area = o.aspect > 0 ? eng::Letterbox::Fit(o.width, o.height, o.aspect)
+                                      : eng::Letterbox::FitWithin(o.width, o.height, kNarrowestAspect, kWidestAspect);
+    s.width = area.width;
+    s.height = area.height;
+    std::fputs(BalanceHeader(s).c_str(), stdout);
+    std::fflush(stdout);
+    auto levels = RunBalance(s, [](const LevelBalance& l) {
+        std::fputs(BalanceLine(l).c_str(), stdout);
+        std::fflush(stdout);
+    });
+    std::ofstream svg(o.balanceSvg, std::ios::binary);
+    svg << BalanceSvg(levels, s);
+    if (!svg.flush()) {
+        std::fprintf(stderr, "slingahoy: cannot write the balance chart %s (--balance-svg)\n", o.balanceSvg.c_str());
+        return 1;
+    }
+    std::printf("chart written to %s\n", o.balanceSvg.c_str());
+    return 0;
+}
+}  // namespace
+
 int RunProgram(const Options& o) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -157,6 +188,7 @@ int RunProgram(const Options& o) {
                             : o.launcher == "cannon-v2" ? LauncherKind::CannonV2
                                                         : LauncherKind::Slingshot);
     if (o.rasterScale > 0) eng::Sprite::SetDefaultRasterScale(o.rasterScale);
+    if (o.balance) return RunBalanceReport(o);
 
     std::unique_ptr<eng::Window> window;
     bool paceHeadless = false;
