@@ -148,6 +148,8 @@ int RunBalanceReport(const Options& o) {
     s.firstLevel = o.firstLevel;
     s.lastLevel = o.lastLevel;
     s.seed = o.seedGiven ? o.seed : 1;
+    if (o.aimError >= 0) s.aimErrorPixels = o.aimError;
+    if (o.releaseError >= 0) s.releaseErrorSeconds = o.releaseError;
     s.assetsDir = o.assetsDir.empty() ? std::string(SLINGAHOY_SOURCE_ASSETS) : o.assetsDir;
     eng::GameArea area = o.aspect > 0 ? eng::Letterbox::Fit(o.width, o.height, o.aspect)
                                       : eng::Letterbox::FitWithin(o.width, o.height, kNarrowestAspect, kWidestAspect);

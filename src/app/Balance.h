@@ -9,7 +9,7 @@ struct BalanceSettings {
     int tries = 10;              // plays of each level by each bot
     int firstLevel = 1, lastLevel = 36;
     int maxThrows = 6;           // a play that has not won after this many throws is lost
-    float aimErrorPixels = 10;   // the human model: normal error on the release point, per axis
+    float aimErrorPixels = 7;    // the human model: normal error on the release point, per axis
     float releaseErrorSeconds = 0.1f;  // and on the moment of release
     unsigned long long seed = 1;
     int width = 1280, height = 720;    // the game area the pointer must stay in

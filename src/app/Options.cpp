@@ -135,6 +135,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 from < 1 || to > 36 || from > to) { if (error.empty()) error = "--levels needs FROM-TO, levels from 1 to 36, for example 1-36"; return std::nullopt; }
             o.firstLevel = int(from);
             o.lastLevel = int(to);
+        } else if (a == "--aim-error") {
+            if (!value(v) || !ParseFloat(v, o.aimError) || o.aimError < 0 || o.aimError > 200) { if (error.empty()) error = "--aim-error needs pixels from 0 to 200"; return std::nullopt; }
+        } else if (a == "--release-error") {
+            if (!value(v) || !ParseFloat(v, o.releaseError) || o.releaseError < 0 || o.releaseError > 5) { if (error.empty()) error = "--release-error needs seconds from 0 to 5"; return std::nullopt; }
         } else if (a == "--balance-svg") {
             if (!value(o.balanceSvg) || o.balanceSvg.empty()) { if (error.empty()) error = "--balance-svg needs a file name"; return std::nullopt; }
         } else if (a == "--launcher") {
@@ -191,6 +195,8 @@ std::string Options::Usage() {
            "  --tries N         plays per level and bot for --balance, default 10\n"
            "  --balance-svg F   where --balance writes its chart\n"
            "  --levels A-B      the levels --balance plays, default 1-36\n"
+           "  --aim-error PX    the human model's error on the release point (see README)\n"
+           "  --release-error S the human model's error on the release moment\n"
            "  --launcher KIND   what stands on the deck: slingshot (default), cannon-v1 (aim by\n"
            "                    dragging behind the cannon) or cannon-v2 (aim by swiping); the\n"
            "                    cannon fires with the HUD's fire button\n"

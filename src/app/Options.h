@@ -29,6 +29,7 @@ struct Options {
     int tries = 10;                 // plays per level and bot in the balance report
     std::string balanceSvg = "balance.svg";  // where the balance report draws its curve
     int firstLevel = 1, lastLevel = 36;      // the levels the balance report plays
+    float aimError = -1, releaseError = -1;  // the human model's errors; below 0: the report's own
     bool developer = false;         // the play scene opens with its developer panel
     std::string launcher = "slingshot";  // slingshot, cannon-v1 or cannon-v2 on the ship's deck
     std::string ads;                // the test advertisement network's settings for this run

@@ -46,7 +46,7 @@ TEST(BalanceReport, ASmallRunReportsEveryLevelAndDrawsBothCurves) {
         EXPECT_NE(line.find(rate.str()), std::string::npos) << line << " lacks " << rate.str();
     }
     std::string header = BalanceHeader(s);
-    EXPECT_NE(header.find("10.0 px"), std::string::npos) << "the human model is stated: " << header;
+    EXPECT_NE(header.find("7.0 px"), std::string::npos) << "the human model is stated: " << header;
     std::string svg = BalanceSvg(levels, s);
     EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
