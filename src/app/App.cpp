@@ -4,14 +4,15 @@
 
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "app/Balance.h"
 #include "app/GameTypes.h"
 #include "app/Recording.h"
 #include "app/RunStats.h"
@@ -279,6 +280,35 @@ bool Diverged(const RunExtras& extras) {
     return extras.divergedAt >= 0 || left < ev.size();
 }
 
+
+int RunBalanceReport(const Options& o) {
+    BalanceSettings s;
+    s.tries = o.tries;
+    s.firstLevel = o.firstLevel;
+    s.lastLevel = o.lastLevel;
+    s.seed = o.seedGiven ? o.seed : 1;
+    if (o.aimError >= 0) s.aimErrorPixels = o.aimError;
+    if (o.releaseError >= 0) s.releaseErrorSeconds = o.releaseError;
+    s.assetsDir = o.assetsDir.empty() ? std::string(SLINGAHOY_SOURCE_ASSETS) : o.assetsDir;
+    eng::GameArea area = o.aspect > 0 ? eng::Letterbox::Fit(o.width, o.height, o.aspect)
+                                      : eng::Letterbox::FitWithin(o.width, o.height, kNarrowestAspect, kWidestAspect);
+    s.width = area.width;
+    s.height = area.height;
+    std::fputs(BalanceHeader(s).c_str(), stdout);
+    std::fflush(stdout);
+    auto levels = RunBalance(s, [](const LevelBalance& l) {
+        std::fputs(BalanceLine(l).c_str(), stdout);
+        std::fflush(stdout);
+    });
+    std::ofstream svg(o.balanceSvg, std::ios::binary);
+    svg << BalanceSvg(levels, s);
+    if (!svg.flush()) {
+        std::fprintf(stderr, "slingahoy: cannot write the balance chart %s (--balance-svg)\n", o.balanceSvg.c_str());
+        return 1;
+    }
+    std::printf("chart written to %s\n", o.balanceSvg.c_str());
+    return 0;
+}
 }  // namespace
 
 int RunProgram(const Options& given) {
@@ -319,6 +349,7 @@ int RunProgram(const Options& given) {
                                                         : LauncherKind::Slingshot);
     if (o.rasterScale > 0) eng::Sprite::SetDefaultRasterScale(o.rasterScale);
     eng::RasterCache::SetFolder(RasterCacheDir(o));
+    if (o.balance) return RunBalanceReport(o);
 
     std::unique_ptr<eng::Window> window;
     bool paceHeadless = false;

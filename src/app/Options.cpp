@@ -122,6 +122,25 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             long long n;
             if (!value(v) || !ParseInt(v, n) || n < 1 || n > 36) { if (error.empty()) error = "--until-level needs a level from 1 to 36"; return std::nullopt; }
             o.untilLevel = int(n);
+        } else if (a == "--balance") {
+            o.balance = true;
+        } else if (a == "--tries") {
+            long long n = 0;
+            if (!value(v) || !ParseInt(v, n) || n < 1 || n > 10000) { if (error.empty()) error = "--tries needs a whole number of plays from 1 to 10000"; return std::nullopt; }
+            o.tries = int(n);
+        } else if (a == "--levels") {
+            long long from = 0, to = 0;
+            auto dash = value(v) ? v.find('-') : std::string::npos;
+            if (dash == std::string::npos || !ParseInt(v.substr(0, dash), from) || !ParseInt(v.substr(dash + 1), to) ||
+                from < 1 || to > 36 || from > to) { if (error.empty()) error = "--levels needs FROM-TO, levels from 1 to 36, for example 1-36"; return std::nullopt; }
+            o.firstLevel = int(from);
+            o.lastLevel = int(to);
+        } else if (a == "--aim-error") {
+            if (!value(v) || !ParseFloat(v, o.aimError) || o.aimError < 0 || o.aimError > 200) { if (error.empty()) error = "--aim-error needs pixels from 0 to 200"; return std::nullopt; }
+        } else if (a == "--release-error") {
+            if (!value(v) || !ParseFloat(v, o.releaseError) || o.releaseError < 0 || o.releaseError > 5) { if (error.empty()) error = "--release-error needs seconds from 0 to 5"; return std::nullopt; }
+        } else if (a == "--balance-svg") {
+            if (!value(o.balanceSvg) || o.balanceSvg.empty()) { if (error.empty()) error = "--balance-svg needs a file name"; return std::nullopt; }
         } else if (a == "--launcher") {
             if (!value(o.launcher)) return std::nullopt;
             if (o.launcher != "slingshot" && o.launcher != "cannon-v1" && o.launcher != "cannon-v2") {
@@ -186,6 +205,14 @@ std::string Options::Usage() {
            "                    after a loss it takes a revive or restarts\n"
            "  --autoplay-miss P the bot aims a fraction P of its throws into the sea\n"
            "  --until-level N   quit once level N is completed (exit code 3 if the game ends first)\n"
+           "  --balance         (with --headless) plays each level from its start with the exact\n"
+           "                    bot and with one that errs as a person (see README), prints each\n"
+           "                    level's win rates and writes the curve to balance.svg\n"
+           "  --tries N         plays per level and bot for --balance, default 10\n"
+           "  --balance-svg F   where --balance writes its chart\n"
+           "  --levels A-B      the levels --balance plays, default 1-36\n"
+           "  --aim-error PX    the human model's error on the release point (see README)\n"
+           "  --release-error S the human model's error on the release moment\n"
            "  --launcher KIND   what stands on the deck: slingshot (default), cannon-v1 (aim by\n"
            "                    dragging behind the cannon) or cannon-v2 (aim by swiping); the\n"
            "                    cannon fires with the HUD's fire button\n"

@@ -25,6 +25,11 @@ struct Options {
     bool autoplay = false;          // a bot plays through the real input path
     float autoplayMiss = 0;         // fraction of the bot's throws aimed into the sea
     int untilLevel = 0;
+    bool balance = false;           // play each level many times with two bots and report the win rates
+    int tries = 10;                 // plays per level and bot in the balance report
+    std::string balanceSvg = "balance.svg";  // where the balance report draws its curve
+    int firstLevel = 1, lastLevel = 36;      // the levels the balance report plays
+    float aimError = -1, releaseError = -1;  // the human model's errors; below 0: the report's own
     bool developer = false;         // the play scene opens with its developer panel
     std::string launcher = "slingshot";  // slingshot, cannon-v1 or cannon-v2 on the ship's deck
     std::string ads;                // the test advertisement network's settings for this run

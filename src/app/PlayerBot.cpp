@@ -24,6 +24,7 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/ads/TestAdNetwork.h"
 #include "platform/ads/TestAdPage.h"
@@ -216,7 +217,7 @@ void PlayerBot::FixedUpdate() { ++fixedSteps_; }
 void PlayerBot::LateUpdate() {
     if (!releasePending_) return;
     releasePending_ = false;
-    if (sling_ && eng::Camera::main()) eng::Input::PointerUp(ToScreen(PointerWorld(plan_)));
+    if (sling_ && eng::Camera::main()) eng::Input::PointerUp(releaseErred_ ? releaseScreen_ : ToScreen(PointerWorld(plan_)));
 }
 
 // Injected input counts from the next frame, so the launch comes a frame after the release;
@@ -376,8 +377,9 @@ bool PlayerBot::Solve(Vec3 target, float preferredDeg, float jitter, Plan& plan)
         float value = v / s->maxForce;
         if (value > maxValue * 0.98f) continue;
         float viewLength = value / Sling::kForcePerViewport;
-        // The force comes from how far the pointer travels on screen: find that distance.
-        float lo = Sling::kMaxPullRadius, hi = 60;
+        // The force comes from how far the pointer travels on screen: find that distance, with
+        // the pointer kept inside the game area as a person's finger is.
+        float lo = Sling::kMaxPullRadius, hi = InsideReach(dir);
         auto viewDistance = [&](float r) {
             Vec3 q = middle - Vec3(dir.x, dir.y, 0) * r;
             Vec3 d = cam->WorldToViewportPoint(q) - pressView;
@@ -456,6 +458,79 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
     if (bestArrival < 0) return false;
     plan_ = plan;
     return true;
+}
+
+float PlayerBot::InsideReach(Vec2 dir) const {
+    eng::Camera* cam = eng::Camera::main();
+    Vec3 middle = sling_->slingshotMiddle();
+    auto inside = [&](float r) {
+        Vec3 v = cam->WorldToViewportPoint(middle - Vec3(dir.x, dir.y, 0) * r);
+        return v.x >= kEdgeMargin && v.x <= 1 - kEdgeMargin && v.y >= kEdgeMargin && v.y <= 1 - kEdgeMargin;
+    };
+    float lo = Sling::kMaxPullRadius, hi = 60;
+    if (!inside(lo)) return lo;
+    if (inside(hi)) return hi;
+    for (int i = 0; i < 40; ++i) {
+        float mid = (lo + hi) / 2;
+        (inside(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+float PlayerBot::SliderAt(Vec3 press, Vec2 dir, float reach) const {
+    eng::Camera* cam = eng::Camera::main();
+    Vec3 d = cam->WorldToViewportPoint(sling_->slingshotMiddle() - Vec3(dir.x, dir.y, 0) * reach) -
+             cam->WorldToViewportPoint(press);
+    float value = std::sqrt(d.x * d.x + d.y * d.y) * Sling::kForcePerViewport;
+    float maxValue = sling_->forceSlider ? sling_->forceSlider->maxValue() : 3.f;
+    return std::min(value, maxValue);
+}
+
+bool PlayerBot::PullReach(float& needed, float& available) {
+    GameController* gc = GameController::Instance();
+    if (!Slingshot() || !sling_->baby || !eng::Camera::main() || !gc || !gc->levelDetail || !levelReady_) return false;
+    if (sling_->shipController && sling_->shipController->isShipMoving) return false;
+    // The far end of what is tagged as land there: the longest throw a landing there needs.
+    Vec3 centre = gc->levelDetail->landingPos;
+    float best = -1e9f;
+    Vec3 far{};
+    for (float dx = -8; dx <= 8; dx += 0.1f)
+        for (auto& hit : eng::Physics2D::RaycastAll({centre.x + dx, centre.y + 20}, {0, -1}, 40))
+            if (hit.collider && hit.collider->gameObject()->CompareTag("Iceland")) {
+                if (hit.point.x > best) {
+                    best = hit.point.x;
+                    far = {hit.point.x, hit.point.y + (IsCarpetLevel() ? kPotClearance : 0.f), 0};
+                }
+                break;
+            }
+    if (best < -1e8f) return false;
+    Vec3 press = sling_->baby->transform()->position();
+    Vec3 middle = sling_->slingshotMiddle();
+    float g = eng::Physics2D::gravity().magnitude();
+    needed = 1e9f;
+    available = 0;
+    for (float deg = 28; deg <= 62; deg += 2) {
+        float th = deg * eng::Mathf::Deg2Rad;
+        Vec2 dir{std::cos(th), std::sin(th)};
+        Vec3 start = middle - Vec3(dir.x, dir.y, 0) * Sling::kMaxPullRadius;
+        float dx = far.x - start.x, dy = far.y - start.y;
+        float denom = 2 * std::cos(th) * std::cos(th) * (dx * std::tan(th) - dy);
+        if (denom <= 0) continue;
+        float value = std::sqrt(g * dx * dx / denom) / sling_->maxForce;
+        float most = SliderAt(press, dir, InsideReach(dir));
+        // The angle that leaves the most to spare.
+        if (most - value > available - needed) {
+            needed = value;
+            available = most;
+        }
+    }
+    return needed < 1e9f;
+}
+
+float PlayerBot::Gauss(float sigma) {
+    if (sigma <= 0) return 0;
+    float u = std::max(eng::Random::Current().value(), 1e-7f), v = eng::Random::Current().value();
+    return sigma * std::sqrt(-2 * std::log(u)) * std::cos(2 * eng::Mathf::PI * v);
 }
 
 Vec3 PlayerBot::PointerWorld(const Plan& p) const {
@@ -1127,6 +1202,8 @@ void PlayerBot::Update() {
             if (hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) return;
             if (!PlanThrow(kDragFrames + kLeadFrames, false)) return;
             if (!HazardsClear()) return;
+            releaseErred_ = false;
+            releaseShift_ = Gauss(releaseErrorSeconds);
             eng::Input::PointerDown(ToScreen(plan_.press));
             dragFrom_ = plan_.press;
             dragFrames_ = kDragFrames;
@@ -1166,20 +1243,21 @@ void PlayerBot::Update() {
             bool ok = PredictedLanding(x, flight);
             float error = ok ? x - plan_.target.x : 0;
             if (ok && std::fabs(error) > 0.12f && ++adjustFrames_ < kMaxAdjust) {
-                plan_.reach =
-                    std::max(Sling::kMaxPullRadius, plan_.reach * (1 - std::clamp(error * 0.01f, -0.08f, 0.08f)));
+                plan_.reach = std::min(InsideReach(plan_.back),
+                                       std::max(Sling::kMaxPullRadius,
+                                                plan_.reach * (1 - std::clamp(error * 0.01f, -0.08f, 0.08f))));
                 eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
                 break;
             }
             float now = eng::Time::time();
             // The pull as it stands decides the flight time, and so the moment to let go.
             if (plan_.releaseAt >= 0 && ok) plan_.releaseAt = plan_.arrival - ReleaseLatency() - GameSeconds(flight);
-            if (plan_.releaseAt >= 0 && now + 0.5f * dt < plan_.releaseAt) {
+            if (plan_.releaseAt >= 0 && now + 0.5f * dt < plan_.releaseAt + releaseShift_) {
                 eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
                 break;
             }
-            if (plan_.releaseAt >= 0 &&
-                (now > plan_.releaseAt + 0.5f * dt || std::fabs(period_ - plan_.period) > 0.005f * period_)) {
+            if (plan_.releaseAt >= 0 && (now > plan_.releaseAt + std::max(releaseShift_, 0.f) + 0.5f * dt ||
+                                         std::fabs(period_ - plan_.period) > 0.005f * period_)) {
                 // The aim took longer than planned, or the rhythm is better known now: choose
                 // the moment again, still holding.
                 dragFrom_ = PointerWorld(plan_);
@@ -1191,21 +1269,44 @@ void PlayerBot::Update() {
                 }
                 // Never hold on for ever: let go as aimed.
             }
-            releasePending_ = true;  // let go once every component has run this frame (LateUpdate)
-            eng::Debug::Log(eng::Format("Autoplay: throw {0} at level {1} towards ({2}, {3}){4}", throws_ + 1,
-                                        GameManager::Instance()->currentLevel, plan_.target.x, plan_.target.y,
-                                        aimingToMiss_ ? ", into the sea on purpose" : ""));
-            ++throws_;
-            if (aimingToMiss_) ++misses_;
-            phase_ = Phase::Released;
-            frame_ = 0;
+            if ((aimErrorPixels > 0 || releaseErrorSeconds > 0) && !aimingToMiss_) {
+                // A person's hand: the pointer slips off the aim, and an untimed release comes
+                // late by the error on the moment (a timed one was moved by it above).
+                float px = float(eng::Screen::height()) / 720.f;
+                Vec2 at = ToScreen(PointerWorld(plan_));
+                float mx = kEdgeMargin * float(eng::Screen::width()), my = kEdgeMargin * float(eng::Screen::height());
+                releaseScreen_ = {std::clamp(at.x + Gauss(aimErrorPixels) * px, mx, float(eng::Screen::width()) - mx),
+                                  std::clamp(at.y + Gauss(aimErrorPixels) * px, my, float(eng::Screen::height()) - my)};
+                releaseErred_ = true;
+                erringUntil_ = now + (plan_.releaseAt >= 0 ? 0.f : std::max(releaseShift_, 0.f));
+                eng::Input::PointerMove(releaseScreen_);
+                phase_ = Phase::Erring;
+                break;
+            }
+            LetGo();
             break;
         }
+        case Phase::Erring:
+            eng::Input::PointerMove(releaseScreen_);
+            if (eng::Time::time() + 0.5f * dt < erringUntil_) break;
+            LetGo();
+            break;
         case Phase::Released:
             // Wait until the slingshot took the release and a new character (or level) comes.
             if (++frame_ > 3 && sling_->slingshotState != SlingshotState::UserPulling) phase_ = Phase::Waiting;
             break;
     }
+}
+
+void PlayerBot::LetGo() {
+    releasePending_ = true;  // let go once every component has run this frame (LateUpdate)
+    eng::Debug::Log(eng::Format("Autoplay: throw {0} at level {1} towards ({2}, {3}){4}", throws_ + 1,
+                                GameManager::Instance()->currentLevel, plan_.target.x, plan_.target.y,
+                                aimingToMiss_ ? ", into the sea on purpose" : ""));
+    ++throws_;
+    if (aimingToMiss_) ++misses_;
+    phase_ = Phase::Released;
+    frame_ = 0;
 }
 
 // --- Hazards ---------------------------------------------------------------------------------

@@ -36,6 +36,14 @@ public:
     int triesPerLevel = 3;
     /// Off, the bot lets go at an enemy ship at any moment, as a player who does not watch it.
     bool timeAgainstCannons = true;
+    /// A person's aim: after the bot's exact aim, the pointer is let go off by a normal error of
+    /// this many pixels (per axis, at a screen 720 pixels high), and the release comes off its
+    /// moment by a normal error of this many seconds (a release that would come early on an
+    /// untimed throw comes at once). 0: exact.
+    float aimErrorPixels = 0;
+    float releaseErrorSeconds = 0;
+    /// Keeps the pointer this far inside the game area, as a fraction of its size.
+    static constexpr float kEdgeMargin = 0.01f;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -49,6 +57,12 @@ public:
     int games() const { return games_; }
     /// Lost games brought back by watching the revive advertisement.
     int revives() const { return revives_; }
+    /// The level the bot waits for was completed (before the ship picks the character up).
+    bool targetCompleted() const { return completedTarget_; }
+    /// On the level in play with a character in the pouch: the force slider value a throw at
+    /// the landing area's far end needs at the best angle, and the most a pull that stays
+    /// inside the game area gives at that angle; false until a throw could be planned.
+    bool PullReach(float& needed, float& available);
     /// The rhythm of the landing surface's motion in game seconds; 0 while unknown or still.
     float surfacePeriod() const { return period_; }
     /// The enemy ship's rocking and its cannons' round, in game seconds; 0 while unknown.
@@ -56,7 +70,7 @@ public:
     float volleyPeriod() const { return volleyPeriod_; }
 
 private:
-    enum class Phase { Waiting, Flagging, Dragging, Adjusting, Released };
+    enum class Phase { Waiting, Flagging, Dragging, Adjusting, Erring, Released };
     struct Plan {
         eng::Vec3 target;      // where the flight should come down
         eng::Vec3 press;       // world point pressed (the character)
@@ -94,6 +108,14 @@ private:
     /// Plans the next throw; a timed one lets go no sooner than `minFrames` frames from now.
     bool PlanThrow(int minFrames, bool holding);
     eng::Vec3 PointerWorld(const Plan& p) const;
+    /// The farthest pull from the fork middle along `-dir` whose pointer stays in the game area.
+    float InsideReach(eng::Vec2 dir) const;
+    /// The slider value a pull along `-dir` gives with the pointer `reach` from the fork middle.
+    float SliderAt(eng::Vec3 press, eng::Vec2 dir, float reach) const;
+    /// A normal error of mean 0 and deviation `sigma`.
+    static float Gauss(float sigma);
+    /// Lets go of the pull at the end of this frame.
+    void LetGo();
     /// Where the preview the slingshot would show now comes down at the target's height.
     bool PredictedLanding(float& x, float& flight) const;
     /// Game seconds from a release to the moment its flight counts from.
@@ -172,6 +194,10 @@ private:
     int adjustFrames_ = 0;
     int replans_ = 0;
     bool releasePending_ = false;
+    eng::Vec2 releaseScreen_{};   // where the pointer is let go, once a person's error is applied
+    bool releaseErred_ = false;
+    float releaseShift_ = 0;      // a person's error on the moment, in game seconds
+    float erringUntil_ = 0;
     bool levelReady_ = false;
     bool completedTarget_ = false;
     bool aimingToMiss_ = false;

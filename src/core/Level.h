@@ -8,8 +8,9 @@
 
 class Level {
 public:
-    /// A full pull of the slingshot carries a character about 51 units: no farther area is reachable.
-    static constexpr float kMaxDistance = 50;
+    /// A full pull carries a character about 51 units, but the framing of an area that far puts
+    /// the slingshot so near the screen's corner that a finger cannot drag a full pull.
+    static constexpr float kMaxDistance = 44;
     /// Below this the island is too small to land on from the farthest distance; above it the
     /// island no longer fits the framing's edge on a 16:9 screen (Box2D itself fails near 1e10).
     static constexpr float kMinIcelandScale = 0.2f, kMaxIcelandScale = 5;

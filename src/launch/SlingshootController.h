@@ -29,8 +29,10 @@ public:
 
     /// How far from the fork middle the character can be pulled, in world units.
     static constexpr float kMaxPullRadius = 1.5f;
-    /// Force slider value per viewport unit of drag on the screen.
-    static constexpr float kForcePerViewport = 6.0f;
+    /// Force slider value per viewport unit of drag on the screen. The slider fills at a drag of
+    /// 0.3 of the game area: from where the slingshot stands in the farthest framings, a drag of
+    /// half the area (6 per unit) ran off the screen long before the force the far areas need.
+    static constexpr float kForcePerViewport = 10.0f;
     /// A release this close to the fork middle or to the pouch's rest position (world units),
     /// or closer, does not launch: the character glides back into the pouch.
     static constexpr float kCancelDistance = 0.3f;

@@ -67,10 +67,10 @@ struct RangeCase {
 
 const RangeCase kRanges[] = {
     {"distance", "0.001", ""},
-    {"distance", "50", ""},
-    {"distance", "0", "field 'distance': 0 is out of range (must be above 0 and at most 50)"},
-    {"distance", "-12", "field 'distance': -12 is out of range (must be above 0 and at most 50)"},
-    {"distance", "50.5", "field 'distance': 50.5 is out of range"},
+    {"distance", "44", ""},
+    {"distance", "0", "field 'distance': 0 is out of range (must be above 0 and at most 44)"},
+    {"distance", "-12", "field 'distance': -12 is out of range (must be above 0 and at most 44)"},
+    {"distance", "44.5", "field 'distance': 44.5 is out of range"},
     {"distance", "1e6", "field 'distance': 1000000 is out of range"},
     {"icelandScale", "0.2", ""},
     {"icelandScale", "5", ""},
@@ -151,7 +151,7 @@ TEST(LevelRecordTest, AFieldTheFileLeavesOutMustHaveAPlayableDefault) {
     testing_support::Harness h(content.str());
     EXPECT_FALSE(eng::Resources::Load<Level>("Levels/Level1"));
     EXPECT_TRUE(h.log().Contains("Levels/Level1.json: field 'distance': the default 0 is out of range (must be above 0 "
-                                 "and at most 50); the file must set it"))
+                                 "and at most 44); the file must set it"))
         << Errors(h);
 }
 

@@ -39,7 +39,7 @@ TEST(SlingshotPreview, FollowsTheFlightFormula) {
 
 TEST(SlingshotTuning, HoldsTheValuesOfTheRules) {
     EXPECT_EQ(SlingshootController::kMaxPullRadius, 1.5f);
-    EXPECT_EQ(SlingshootController::kForcePerViewport, 6.0f);
+    EXPECT_EQ(SlingshootController::kForcePerViewport, 10.0f);
     EXPECT_EQ(SlingshootController::kCancelDistance, 0.3f);
     EXPECT_EQ(SlingshootController::kFiredOffset, -1.5f);
 }

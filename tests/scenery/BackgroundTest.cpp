@@ -326,7 +326,9 @@ TEST(BackgroundVoyage, TheCarpetLevelIsFramedWhereItsCarpetIs) {
     auto level = eng::Resources::Load<Level>("Levels/Level10");
     ASSERT_TRUE(level);
     float ownFraming = CameraController::FieldOfViewFor(level->distance / 2 / (16.f / 9.f) + 6.5f);
-    EXPECT_LT(w.widestView[10], ownFraming + 2) << "its own framing is " << ownFraming << " degrees";
+    // Framing the area's resting point opened the view some 30 degrees past this; following a
+    // steep throw on a short level may open it a few.
+    EXPECT_LT(w.widestView[10], ownFraming + 5) << "its own framing is " << ownFraming << " degrees";
 }
 
 }  // namespace
