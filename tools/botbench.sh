@@ -3,9 +3,11 @@
 # last level, and where the others stopped; then, level by level, where games were lost.
 #
 #   tools/botbench.sh [-b BINARY] [-n SEEDS] [-s FIRST_SEED] [-l LEVEL] [-d DT] [-t SECONDS] [-j JOBS]
+#                     [-x "MORE OPTIONS"]
 #
 # Defaults: build/rel/slingahoy, 20 seeds from 1, level 36, the game's own frame step, 300 s a
-# run, 4 runs at once. A run that has not ended in time is counted as "timeout".
+# run, 4 runs at once. A run that has not ended in time is counted as "timeout". -x passes more
+# options to every run, e.g. -x "--launcher cannon-v2".
 set -u
 
 bin=build/rel/slingahoy
@@ -15,7 +17,8 @@ level=36
 dt=""
 limit=300
 jobs=4
-while getopts "b:n:s:l:d:t:j:h" opt; do
+extra=""
+while getopts "b:n:s:l:d:t:j:x:h" opt; do
     case "$opt" in
         b) bin="$OPTARG" ;;
         n) seeds="$OPTARG" ;;
@@ -24,7 +27,8 @@ while getopts "b:n:s:l:d:t:j:h" opt; do
         d) dt="$OPTARG" ;;
         t) limit="$OPTARG" ;;
         j) jobs="$OPTARG" ;;
-        *) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+        x) extra="$OPTARG" ;;
+        *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 if [[ ! -x "$bin" ]]; then
@@ -40,23 +44,25 @@ one() {  # one SEED: prints "seed code level games seconds"
     mkdir -p "$dir/data"
     local args=(--headless --autoplay --until-level "$level" --data-dir "$dir/data" --seed "$seed" --log "$dir/log")
     [[ -n "$dt" ]] && args+=(--dt "$dt")
+    # shellcheck disable=SC2206 # split on purpose: several options in one
+    [[ -n "$extra" ]] && args+=($extra)
     start=$(date +%s.%N)
     timeout "$limit" "$bin" "${args[@]}" >"$dir/out" 2>&1
     code=$?
     end=$(date +%s.%N)
     # The last level that was announced is where the run stopped.
-    stopped=$(grep -o 'throw [0-9]* at level [0-9]*' "$dir/log" 2>/dev/null | tail -1 | awk '{print $NF}')
+    stopped=$(grep -Eo '(throw|cannon shot) [0-9]* at level [0-9]*' "$dir/log" 2>/dev/null | tail -1 | awk '{print $NF}')
     games=$(grep -c 'Autoplay: a new game' "$dir/log" 2>/dev/null)
     # A game ends at the level of its last throw: one line per lost game, for the summary.
-    lostat=$(awk '/Autoplay: throw [0-9]* at level/ {for (i = 1; i < NF; i++) if ($i == "level") l = $(i + 1)}
+    lostat=$(awk '/Autoplay: (throw|cannon shot) [0-9]* at level/ {for (i = 1; i < NF; i++) if ($i == "level") l = $(i + 1)}
                   /Autoplay: a new game|Autoplay: the game ended/ {print l}' "$dir/log" 2>/dev/null)
     [[ -n "$lostat" ]] && printf '%s\n' "$lostat" >"$dir/lost"
     printf '%s %s %s %s %.1f\n' "$seed" "$code" "${stopped:--}" "$((games + 1))" "$(echo "$end - $start" | bc)"
 }
 export -f one
-export work bin level dt limit
+export work bin level dt limit extra
 
-printf 'seeds %s..%s, level %s, dt %s, limit %ss\n' "$first" "$((first + seeds - 1))" "$level" "${dt:-default}" "$limit"
+printf 'seeds %s..%s, level %s, dt %s, limit %ss%s\n' "$first" "$((first + seeds - 1))" "$level" "${dt:-default}" "$limit" "${extra:+, options $extra}"
 seq "$first" "$((first + seeds - 1))" | xargs -P "$jobs" -I{} bash -c 'one {}' | sort -n >"$work/results"
 won=0
 timeouts=0

@@ -700,15 +700,19 @@ Vec3 PlayerBot::DeckAt(float t) const {
 }
 
 float PlayerBot::BallRisk(const Plan& plan, float launch) const {
+    Vec3 start = sling_->slingshotMiddle() - Vec3(plan.back.x, plan.back.y, 0) * Sling::kMaxPullRadius;
+    return BallRisk(start, plan.target, plan.flight, launch);
+}
+
+float PlayerBot::BallRisk(Vec3 start, Vec3 target, float flight, float launch) const {
     EnemyShipController* ship = ShipInPlay();
     if (!ship || shots_.empty()) return 0;
     float rate = std::max(physicsRate_, 0.01f);
     float g = eng::Physics2D::gravity().magnitude();
     float sea = ship->transform()->position().y - 0.5f;
-    Vec3 start = sling_->slingshotMiddle() - Vec3(plan.back.x, plan.back.y, 0) * Sling::kMaxPullRadius;
-    float f = std::max(plan.flight, 0.05f);
+    float f = std::max(flight, 0.05f);
     // The one arc from the launch point through the target in the flight time.
-    Vec2 v = (plan.target - start).xy() / f + Vec2{0, 0.5f * g * f};
+    Vec2 v = (target - start).xy() / f + Vec2{0, 0.5f * g * f};
     float now = eng::Time::time();
     float risk = 0;
     auto check = [&](const BallShot& s, float shift) {
@@ -733,6 +737,12 @@ float PlayerBot::BallRisk(const Plan& plan, float launch) const {
     return risk;
 }
 
+float PlayerBot::ShipLandingRisk(Vec3 start, Vec3 target, float flight, float launch, float arrival) const {
+    // A fair deck is near level; a steep one tips the landing into the hull.
+    float tilt = std::fabs(ShipAngleAt(arrival)) / std::max(1.f, rockAmplitude_);
+    return BallRisk(start, target, flight, launch) + tilt;
+}
+
 bool PlayerBot::PlanShipThrow(Plan plan, int minFrames, float along) {
     float now = eng::Time::time();
     float dt = std::max(eng::Time::deltaTime(), 1e-4f);
@@ -753,10 +763,11 @@ bool PlayerBot::PlanShipThrow(Plan plan, int minFrames, float along) {
                 if (ok) arrival = release + latency + GameSeconds(trial.flight);
             }
             if (!ok) continue;
-            // A fair deck is near level; a steep one tips the landing into the hull.
-            float tilt = std::fabs(ShipAngleAt(arrival)) / std::max(1.f, rockAmplitude_);
-            float risk = timeAgainstCannons ? BallRisk(trial, release + latency) + tilt + 0.02f * (release - now)
-                                            : eng::Random::Current().value();
+            Vec3 start = sling_->slingshotMiddle() - Vec3(trial.back.x, trial.back.y, 0) * Sling::kMaxPullRadius;
+            float risk = timeAgainstCannons
+                             ? ShipLandingRisk(start, trial.target, trial.flight, release + latency, arrival) +
+                                   0.02f * (release - now)
+                             : eng::Random::Current().value();
             if (risk < bestRisk) {
                 bestRisk = risk;
                 plan = trial;
@@ -944,6 +955,7 @@ bool PlayerBot::CannonReady() const {
     GameController* gc = GameController::Instance();
     if (!gc->levelDetail || !surfaceSeen_) return false;
     const Level& l = *gc->levelDetail;
+    if (l.landType == LandType::EnemyShip) return ShipWatched();
     bool watched = !history_.empty() && history_.back().t - history_.front().t >= kHistorySeconds - 1;
     return !((l.allowIcelandSink || l.allowIcelandMove) && period_ <= 0 && !watched);
 }
@@ -969,6 +981,7 @@ bool PlayerBot::SolveShot(Vec3 target, float elevationDeg, Shot& shot) const {
     shot.rotation = rotation;
     shot.force = force;
     shot.flight = dx / (v * std::cos(th));
+    shot.start = start;
     return true;
 }
 
@@ -984,6 +997,7 @@ bool PlayerBot::PlanShot(float aimSeconds) {
         shot_ = shot;
         return true;
     }
+    if (level.landType == LandType::EnemyShip) return PlanShipShot(aimSeconds, along);
     if (period_ <= 0 || !(level.allowIcelandSink || level.allowIcelandMove)) {
         if (!SolveShot(AimOn(surfacePos_, along), kCannonStillDeg, shot)) return false;
         shot_ = shot;
@@ -1019,6 +1033,45 @@ bool PlayerBot::PlanShot(float aimSeconds) {
         }
     }
     if (found) shot_ = shot;
+    return found;
+}
+
+// The slingshot's search, with the cannon's aim: the deck where it will be, the balls' rounds.
+bool PlayerBot::PlanShipShot(float aimSeconds, float along) {
+    float now = eng::Time::time();
+    float dt = std::max(eng::Time::deltaTime(), 1e-4f);
+    float latency = 2.5f * dt;
+    float span = std::min(12.f, std::max(rockPeriod_, volleyPeriod_) + 1);
+    int frames = int(std::ceil(span / dt)) + 1;
+    int stride = std::max(1, frames / 200);
+    float bestRisk = 1e9f;
+    Shot best;
+    bool found = false;
+    for (float deg : {kCannonTimedDeg, kCannonStillDeg, 50.f}) {
+        for (int k = 0; k <= frames; k += stride) {
+            float fireAt = now + aimSeconds + float(k) * dt;
+            float arrival = fireAt + latency + GameSeconds(1.5f);
+            Shot trial;
+            bool ok = true;
+            for (int pass = 0; pass < 3 && ok; ++pass) {
+                ok = SolveShot(AimOn(DeckAt(arrival), along), deg, trial);
+                if (ok) arrival = fireAt + latency + GameSeconds(trial.flight);
+            }
+            if (!ok) continue;
+            float risk = timeAgainstCannons ? ShipLandingRisk(trial.start, trial.target, trial.flight,
+                                                              fireAt + latency, arrival) +
+                                                  0.02f * (fireAt - now)
+                                            : eng::Random::Current().value();
+            if (risk < bestRisk) {
+                bestRisk = risk;
+                best = trial;
+                best.fireAt = fireAt;
+                best.arrival = arrival;
+                found = true;
+            }
+        }
+    }
+    if (found) shot_ = best;
     return found;
 }
 
@@ -1078,6 +1131,7 @@ bool PlayerBot::PlayCannon() {
     CanonController* c = Cannon();
     if (!c) return false;
     TrackSurface();
+    WatchShip();
     GameController* gc = GameController::Instance();
     bool v1 = c->inputMethod == InputMethod::V1;
     switch (cannonPhase_) {
@@ -1148,6 +1202,16 @@ bool PlayerBot::PlayCannon() {
                 break;
             }
             if (shot_.fireAt >= 0 && now + 0.5f * dt < shot_.fireAt) break;
+            if (hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) break;
+            if (!FlightClear(shot_.start, shot_.target, shot_.flight, 2.5f * dt)) {
+                // Aimed but not clear: a still target waits as aimed, a timed one gets a new moment.
+                if (shot_.fireAt >= 0 && PlanShot(v1 ? kAimSecondsV1 : kAimSecondsV2)) {
+                    cannonFrames_ = 0;
+                    if (v1) eng::Input::PointerDown(ToScreen(CannonPointer()));
+                    cannonPhase_ = CannonPhase::Aiming;
+                }
+                break;
+            }
             if (!TapFireButton()) break;
             eng::Debug::Log(eng::Format("Autoplay: cannon shot {0} at level {1} towards ({2}, {3}){4}", throws_ + 1,
                                         GameManager::Instance()->currentLevel, shot_.target.x, shot_.target.y,
@@ -1322,16 +1386,23 @@ constexpr double kMaxHazardWait = 40;
 constexpr int kHazardRecheckFrames = 8;
 }  // namespace
 
-Vec3 PlayerBot::FlightPoint(float t) const {
-    Vec3 start = plan_.press;
+Vec3 PlayerBot::FlightPoint(Vec3 start, Vec3 target, float flight, float t) {
     float g = eng::Physics2D::gravity().magnitude();
-    float T = std::max(plan_.flight, 0.05f);
-    float vx = (plan_.target.x - start.x) / T;
-    float vy = (plan_.target.y - start.y + 0.5f * g * T * T) / T;
+    float T = std::max(flight, 0.05f);
+    float vx = (target.x - start.x) / T;
+    float vy = (target.y - start.y + 0.5f * g * T * T) / T;
     return {start.x + vx * t, start.y + vy * t - 0.5f * g * t * t, 0};
 }
 
 bool PlayerBot::HazardsClear() {
+    float now = eng::Time::time();
+    float dt = std::max(eng::Time::deltaTime(), 1e-4f);
+    // Game seconds from now to the release.
+    float release = plan_.releaseAt >= 0 ? plan_.releaseAt - now : float(kDragFrames + kLeadFrames + 4) * dt;
+    return FlightClear(plan_.press, plan_.target, plan_.flight, release + ReleaseLatency());
+}
+
+bool PlayerBot::FlightClear(Vec3 start, Vec3 target, float flight, float release) {
     GameController* gc = GameController::Instance();
     if (!gc || !gc->levelDetail || aimingToMiss_) return true;
     const Level& level = *gc->levelDetail;
@@ -1347,13 +1418,8 @@ bool PlayerBot::HazardsClear() {
         hazardHoldFrames_ = kHazardRecheckFrames;
         return false;
     };
-    float dt = std::max(eng::Time::deltaTime(), 1e-4f);
     float scale = std::max(eng::Time::timeScale(), 0.01f);
-    float now = eng::Time::time();
-    // Game seconds from now to the release, then the flight on top.
-    float release = plan_.releaseAt >= 0 ? plan_.releaseAt - now : float(kDragFrames + kLeadFrames + 4) * dt;
-    release += ReleaseLatency();
-    float T = plan_.flight;
+    float T = flight;
     float windowReal = (release + GameSeconds(T)) / scale;
 
     // The striking shark rises where the preview meets the sea, if that lies in its range.
@@ -1362,7 +1428,7 @@ bool PlayerBot::HazardsClear() {
         float maxX = level.landingPos.x - SharkController::kLandingMargin -
                      (level.allowIcelandMove ? SharkController::kMovingLandingMargin : 0);
         for (float t = T; t < T + 3; t += 0.02f) {
-            Vec3 p = FlightPoint(t);
+            Vec3 p = FlightPoint(start, target, flight, t);
             if (p.y >= -1) continue;
             if (p.x >= minX && p.x <= maxX) return Hold();
             break;
@@ -1379,7 +1445,7 @@ bool PlayerBot::HazardsClear() {
         armTop = octopusBase + 0.9f + octopus->HandHeightWithin(windowReal) + kOctopusClearance;
     }
     for (float t = 0; t <= T; t += 0.04f) {
-        Vec3 p = FlightPoint(t);
+        Vec3 p = FlightPoint(start, target, flight, t);
         float game = release + GameSeconds(t);
         float real = game / scale;
         for (Bird* b : birds) {

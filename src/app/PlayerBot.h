@@ -157,6 +157,10 @@ private:
     eng::Vec3 DeckAt(float t) const;
     /// How close a flight launched at `launch` along `plan` comes to a ball, seen or expected.
     float BallRisk(const Plan& plan, float launch) const;
+    /// The same for any launcher: the arc from `start` onto `target` in `flight` physics seconds.
+    float BallRisk(eng::Vec3 start, eng::Vec3 target, float flight, float launch) const;
+    /// What a landing at game time `arrival` risks: the balls on the way and the deck's tilt.
+    float ShipLandingRisk(eng::Vec3 start, eng::Vec3 target, float flight, float launch, float arrival) const;
     /// Plans a throw that comes down on the deck while it is fair and between the balls.
     bool PlanShipThrow(Plan plan, int minFrames, float along);
     /// On the menu, presses and releases the play button as a player would; true while the
@@ -232,6 +236,7 @@ private:
         float flight = 0;     // physics seconds from the muzzle to the target
         float fireAt = -1;    // game time to decide the tap on the fire button; below 0: at once
         float arrival = 0;    // game time the landing is planned for (timed shots)
+        eng::Vec3 start{};    // the muzzle the ball leaves from at this aim
     };
     /// Plays the cannon through the pointer; false when the slingshot is the launcher.
     bool PlayCannon();
@@ -241,6 +246,8 @@ private:
     bool SolveShot(eng::Vec3 target, float elevationDeg, Shot& shot) const;
     /// Chooses the next shot; a timed one is fired no sooner than `aimSeconds` from now.
     bool PlanShot(float aimSeconds);
+    /// A shot that comes down on the enemy ship's deck while it is fair and between the balls.
+    bool PlanShipShot(float aimSeconds, float along);
     /// V1: the pointer spot behind and below the cannon that gives the planned aim and force.
     eng::Vec3 CannonPointer() const;
     bool CannonAimed() const;
@@ -262,8 +269,11 @@ private:
     // --- Hazards: the throw planned waits until its flight keeps clear of every one ---
     /// True when the planned flight, let go now or at its planned moment, meets no hazard.
     bool HazardsClear();
-    /// Where the planned flight is `t` physics seconds after the release.
-    eng::Vec3 FlightPoint(float t) const;
+    /// The same for any launcher: the arc from `start` onto `target` in `flight` physics
+    /// seconds, launched `release` game seconds from now.
+    bool FlightClear(eng::Vec3 start, eng::Vec3 target, float flight, float release);
+    /// Where that arc is `t` physics seconds after the launch.
+    static eng::Vec3 FlightPoint(eng::Vec3 start, eng::Vec3 target, float flight, float t);
     double hazardWaitSince_ = -1;  // real time the bot began holding back for a hazard
     int hazardHoldFrames_ = 0;     // frames before the held throw is planned and checked again
 };

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "app/PlayerBot.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
+#include "platform/Transform.h"
 #include "launch/CanonController.h"
 #include "platform/Application.h"
 #include "platform/KeyValueStore.h"
@@ -137,6 +141,85 @@ TEST(CannonAutoplay, ARevivedGameReplaysTheLevelWithTheCannonLoaded) {
     int completed = 0;
     testing_support::Subscription onDone(GameController::OnLevelComplete, [&] { ++completed; });
     EXPECT_TRUE(h.StepUntil([&] { return completed > 0; }, 60)) << "the replayed level was not won";
+}
+
+// With its one crew member the cannon must hit the first time: it waits for the enemy ship's
+// deck between its cannons' rounds and for the hazards to clear the flight.
+TEST(CannonAutoplay, WinsEnemyShipAndHazardLevelsWithOneShot) {
+    struct Case {
+        const char* what;
+        int level;
+        LauncherKind kind;
+    } cases[] = {
+        {"enemy ship", 7, LauncherKind::CannonV1},
+        {"enemy ship with quicker cannons", 20, LauncherKind::CannonV2},
+        {"jump shark", 6, LauncherKind::CannonV2},
+        {"octopus", 11, LauncherKind::CannonV1},
+        {"bird", 14, LauncherKind::CannonV2},
+    };
+    for (const Case& c : cases)
+        for (unsigned seed : {2u, 9u}) {
+            LauncherChoice choice(c.kind);
+            testing_support::Harness h;
+            h.world().store().SetInt("LevelCheckPoint", c.level - 1);
+            h.world().store().Flush();
+            h.ReopenStore();
+            Outcome r = Play(h, c.level, 0, seed, 300);
+            EXPECT_EQ(r.exitCode, 0) << c.what << ": level " << c.level << ", seed " << seed;
+            EXPECT_EQ(r.shots, 1) << c.what << ": level " << c.level << ", seed " << seed;
+        }
+}
+
+// After a revive the play scene is loaded afresh and the level laid out again: every shot
+// must go at the enemy ship where it now is.
+TEST(CannonAutoplay, ARevivedEnemyShipLevelIsAimedAtTheShipItHasNow) {
+    struct Restore {
+        ~Restore() {
+            eng::ads::Configure("");
+            eng::Application::SetReachabilityOverride(std::nullopt);
+        }
+    } restore;
+    eng::Application::SetReachabilityOverride(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+    ASSERT_EQ(eng::ads::Configure("fill=1,delay=0,fail-show=0,countdown=0.5"), "");
+    LauncherChoice choice(LauncherKind::CannonV1);
+    testing_support::Harness h;
+    h.world().store().SetInt("LevelCheckPoint", 6);
+    h.world().store().Flush();
+    h.ReopenStore();
+    eng::Screen::SetSize(1280, 720);
+    h.world().random().Seed(5);
+    ASSERT_TRUE(h.Load("game")) << h.world().fatalMessage();
+    eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
+    h.world().DontDestroyOnLoad(go);
+    auto* bot = go->AddComponent<PlayerBot>();
+    bot->missRate = 1;
+    bot->untilLevel = 7;
+    ASSERT_TRUE(h.StepUntil([&] { return bot->revives() >= 1; }, 200)) << "no revive was watched";
+    bot->missRate = 0;
+    // Each shot's target, against the ship in play as it is fired.
+    int seen = h.log().Count("Autoplay: cannon shot");
+    int checked = 0;
+    h.StepUntil(
+        [&] {
+            int now = h.log().Count("Autoplay: cannon shot");
+            if (now > seen) {
+                seen = now;
+                std::string line;
+                for (const std::string& l : h.log().lines())
+                    if (l.find("Autoplay: cannon shot") != std::string::npos) line = l;
+                float x = std::stof(line.substr(line.find("towards (") + 9));
+                eng::Transform* area = GameController::Instance()->GetLandingAreaTransform();
+                EXPECT_TRUE(area);
+                if (area) EXPECT_NEAR(x, area->position().x, 4) << line;
+                ++checked;
+            }
+            return h.world().quitRequested();
+        },
+        300);
+    EXPECT_GE(checked, 1) << "no shot after the revive";
+    EXPECT_EQ(h.world().exitCode(), 0) << "the revived level was not won";
+    h.ReopenStore();
+    EXPECT_TRUE(DataManager::RetrieveLevelCompleteFlag(7));
 }
 
 }  // namespace
