@@ -140,7 +140,8 @@ bool Bird::PredictLocal(float realSeconds, eng::Vec3& out) const {
 
 void Bird::TurnComplete() {
     // Put away before the news goes out, so the replacement it calls for can be this bird.
-    if (BirdController* home = home_.get()) home->PutAway(this);
+    BirdController* home = home_.get();
+    if (home && transform()->childCount() == ownChildren_) home->PutAway(this);
     else eng::Destroy(gameObject());
     if (OnBirdMovementComplete.HasSubscribers()) OnBirdMovementComplete.Raise();
 }
@@ -227,6 +228,7 @@ eng::GameObject* BirdController::TakeBird(const eng::Ref<eng::GameObject>& tmpl)
     if (Bird* bird = go ? go->GetComponent<Bird>() : nullptr) {
         bird->home_ = this;
         bird->template_ = tmpl.get();
+        bird->ownChildren_ = go->transform()->childCount();
     }
     return go;
 }

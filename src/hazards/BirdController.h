@@ -63,6 +63,7 @@ private:
     // The controller that flies it again when its pattern ends (none: it goes).
     eng::Ref<BirdController> home_;
     const eng::GameObject* template_ = nullptr;
+    int ownChildren_ = 0;  // more means it carries someone off, who goes with it
 };
 
 /// The attack-bird template's kind: it flies exactly as a bird does.
