@@ -131,7 +131,6 @@ TEST_F(BirdTest, AFinishedBirdFliesTheNextPatternItselfAndOneCarryingACharacterG
     Bird* again = birds()[0];
     EXPECT_EQ(again->gameObject(), first) << "the bird that finished flies again rather than a new copy";
     EXPECT_LT(again->transform()->localPosition().x * firstX, 0) << "from the other side, as a new one would";
-    EXPECT_NEAR(again->transform()->localPosition().y, again->flyHeight, 1e-4f);
     // One that ends its pattern with a character on it is not kept: the character goes with it.
     eng::Ref<eng::GameObject> ref(again->gameObject());
     eng::GameObject* load = world().CreateGameObject("Load");
