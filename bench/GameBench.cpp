@@ -41,12 +41,17 @@ struct GamePlay : PlayWorld {
     }
 };
 
-// One level of each landing kind, by level number.
+// One level of each landing kind, then each hazard level, by level number.
 const int kKindLevels[] = {
     1,   // island, still
     8,   // pillar, rising and sinking
     7,   // enemy ship, rocking and firing
     10,  // carpet, once its pots have shuffled
+    5,   // island with the striking shark
+    6,   // jump sharks
+    11,  // the octopus raising its arms
+    14,  // birds
+    16,  // attack birds
 };
 
 void KindLevels(benchmark::internal::Benchmark* b) {

@@ -72,9 +72,11 @@ void Bird::Move(eng::Vec3 destination, float time) {
     legEndsAt_ = eng::Time::realtimeSinceStartup() + time;
     eng::Transform* parent = transform()->parent();
     eng::Vec3 world = parent ? parent->TransformPoint(legTarget_) : legTarget_;
-    tween_ = eng::Tween::Move(transform(), world, time, true, [this, destination] {
+    legDestination_ = destination;
+    // Only `this` in the completion: a larger capture would put each leg's call on the heap.
+    tween_ = eng::Tween::Move(transform(), world, time, true, [this] {
         tween_ = 0;
-        OnMoveComplete(destination);
+        OnMoveComplete(legDestination_);
     });
 }
 
@@ -137,8 +139,11 @@ bool Bird::PredictLocal(float realSeconds, eng::Vec3& out) const {
 }
 
 void Bird::TurnComplete() {
+    // Put away before the news goes out, so the replacement it calls for can be this bird.
+    BirdController* home = home_.get();
+    if (home && transform()->childCount() == ownChildren_) home->PutAway(this);
+    else eng::Destroy(gameObject());
     if (OnBirdMovementComplete.HasSubscribers()) OnBirdMovementComplete.Raise();
-    eng::Destroy(gameObject());
 }
 
 void AttackBird::Visit(eng::FieldVisitor& v) {
@@ -195,12 +200,37 @@ eng::Routine BirdController::SpawnBird(int count) {
     const eng::Ref<eng::GameObject>& tmpl = level_->allowBird ? birdPrefab : attackBirdPrefab;
     for (int i = 0; i < count; ++i) {
         spawnRight = !spawnRight;
-        eng::GameObject* b = eng::Instantiate(tmpl, transform());
+        eng::GameObject* b = TakeBird(tmpl);
         if (!b) co_return;
         ++birdsSpawned_;
         if (auto* bird = b->GetComponent<Bird>()) bird->StartTurn(currentType, spawnRight);
         ++spawnCount;
     }
+}
+
+// A bird that finished its pattern waits here, inactive, to fly the next one: a fresh copy of
+// the template per bird would allocate in the middle of play.
+void BirdController::PutAway(Bird* bird) {
+    bird->gameObject()->SetActive(false);
+    resting_.emplace_back(bird->gameObject());
+}
+
+eng::GameObject* BirdController::TakeBird(const eng::Ref<eng::GameObject>& tmpl) {
+    for (size_t i = 0; i < resting_.size(); ++i) {
+        eng::GameObject* go = resting_[i].get();
+        Bird* bird = go ? go->GetComponent<Bird>() : nullptr;
+        if (!bird || bird->template_ != tmpl.get()) continue;
+        resting_.erase(resting_.begin() + std::ptrdiff_t(i));
+        return go;
+    }
+    std::erase_if(resting_, [](const eng::Ref<eng::GameObject>& r) { return !r; });
+    eng::GameObject* go = eng::Instantiate(tmpl, transform());
+    if (Bird* bird = go ? go->GetComponent<Bird>() : nullptr) {
+        bird->home_ = this;
+        bird->template_ = tmpl.get();
+        bird->ownChildren_ = go->transform()->childCount();
+    }
+    return go;
 }
 
 void BirdController::OnMovementComplete() { StartCoroutine(SpawnBird(1), "SpawnBird"); }

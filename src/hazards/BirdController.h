@@ -3,6 +3,7 @@
 // replaces each bird that finishes its flight pattern; a bird flies one pattern and goes. All
 // bird timing is on real time.
 #include <memory>
+#include <vector>
 
 #include "core/Enums.h"
 #include "core/Level.h"
@@ -14,6 +15,8 @@
 namespace eng {
 class SpriteRenderer;
 }
+
+class BirdController;
 
 class Bird : public eng::Component {
 public:
@@ -53,8 +56,14 @@ private:
     /// Where the leg after the one ending at `x` ends, or false when the pattern finishes there.
     bool NextLeg(float x, MovementStage stage, float& next) const;
     eng::Vec3 legTarget_{};
+    eng::Vec3 legDestination_{};  // the leg's end as given to Move
     double legEndsAt_ = 0;
     int tween_ = 0;
+    friend class BirdController;
+    // The controller that flies it again when its pattern ends (none: it goes).
+    eng::Ref<BirdController> home_;
+    const eng::GameObject* template_ = nullptr;
+    int ownChildren_ = 0;  // more means it carries someone off, who goes with it
 };
 
 /// The attack-bird template's kind: it flies exactly as a bird does.
@@ -92,7 +101,11 @@ public:
     int birdsSpawned() const { return birdsSpawned_; }
 
 private:
+    friend class Bird;
     eng::Routine SpawnBird(int count);
+    void PutAway(Bird* bird);
+    eng::GameObject* TakeBird(const eng::Ref<eng::GameObject>& tmpl);
+    std::vector<eng::Ref<eng::GameObject>> resting_;
     void DrawType();
     void BirdTouched(eng::GameObject* other);
     std::shared_ptr<Level> level_;

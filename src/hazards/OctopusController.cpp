@@ -153,29 +153,28 @@ void Octopus::InitOctopus() {
     moveleft = true;
 }
 
+// The whole patrol in one routine, turning at each end: a routine per leg would allocate in
+// the middle of play.
 eng::Routine Octopus::MoveAround() {
-    eng::Vec3 dest = moveleft ? minPosition : maxPosition;
-    float current = 0;
-    eng::Vec3 startPos = transform()->position();
-    const float lerpTime = getTime(std::fabs(startPos.x - dest.x));
-    dest.y = startPos.y;
-    auto condition = [&] {
-        float x = transform()->position().x;
-        return moveleft ? x > dest.x : x < dest.x;
-    };
-    while (condition()) {
-        current = std::min(current + eng::Time::unscaledDeltaTime(), lerpTime);
-        transform()->SetPosition(Lerp(startPos, dest, lerpTime > 0 ? current / lerpTime : 1));
-        co_await eng::NextFrame();
+    for (;;) {
+        eng::Vec3 dest = moveleft ? minPosition : maxPosition;
+        float current = 0;
+        eng::Vec3 startPos = transform()->position();
+        const float lerpTime = getTime(std::fabs(startPos.x - dest.x));
+        dest.y = startPos.y;
+        auto condition = [&] {
+            float x = transform()->position().x;
+            return moveleft ? x > dest.x : x < dest.x;
+        };
+        while (condition()) {
+            current = std::min(current + eng::Time::unscaledDeltaTime(), lerpTime);
+            transform()->SetPosition(Lerp(startPos, dest, lerpTime > 0 ? current / lerpTime : 1));
+            co_await eng::NextFrame();
+        }
+        co_await eng::WaitForSecondsRealtime(0.1f);
+        if (!isMoving) co_return;
+        moveleft = !moveleft;
     }
-    co_await eng::WaitForSecondsRealtime(0.1f);
-    MoveComplete();
-}
-
-void Octopus::MoveComplete() {
-    if (!isMoving) return;
-    moveleft = !moveleft;
-    StartCoroutine(MoveAround(), "MoveAround");
 }
 
 eng::Routine Octopus::ControlMovement() {
@@ -184,35 +183,26 @@ eng::Routine Octopus::ControlMovement() {
         pauseEndsAt_ = eng::Time::realtimeSinceStartup() + pause;
         co_await eng::WaitForSecondsRealtime(float(pause));
         pauseEndsAt_ = 0;
-        co_await HandAnimation();
-    }
-}
-
-eng::Routine Octopus::HandAnimation() {
-    stroking_ = true;
-    co_await RaiseHands();
-    co_await FoldHand();
-    stroking_ = false;
-    co_await eng::WaitForSecondsRealtime(1);
-}
-
-eng::Routine Octopus::RaiseHands() { return Stroke(maxHeight); }
-
-eng::Routine Octopus::FoldHand() { return Stroke(minHeight); }
-
-// Raising loops while below the target and folding while above it, both from where the arms
-// stand now, so a stroke cut short by the level's end leaves them where they were.
-eng::Routine Octopus::Stroke(float target) {
-    float current = 0;
-    const float startPos = HandHeight();
-    const bool up = target > startPos;
-    while (up ? HandHeight() < target : HandHeight() > target) {
-        current = std::min(current + eng::Time::unscaledDeltaTime(), kStrokeSeconds);
-        float a = handAnimateCurve.Evaluate(current / kStrokeSeconds);
-        // At the stroke's end the arms stand exactly at the target: a blend that rounds a hair
-        // short of it, or a curve that never reaches 1, would hold the stroke for ever.
-        SetHands(current >= kStrokeSeconds || a >= 1 ? target : Lerp(startPos, target, a));
-        co_await eng::NextFrame();
+        // Raise, then fold, in this routine: nested routines per stroke would allocate in play.
+        stroking_ = true;
+        for (const bool raise : {true, false}) {
+            // Raising loops while below the target and folding while above it, both from where
+            // the arms stand now, so a stroke cut short by the level's end leaves them there.
+            const float target = raise ? maxHeight : minHeight;
+            float current = 0;
+            const float startPos = HandHeight();
+            const bool up = target > startPos;
+            while (up ? HandHeight() < target : HandHeight() > target) {
+                current = std::min(current + eng::Time::unscaledDeltaTime(), kStrokeSeconds);
+                float a = handAnimateCurve.Evaluate(current / kStrokeSeconds);
+                // At the stroke's end the arms stand exactly at the target: a blend that rounds
+                // a hair short of it, or a curve that never reaches 1, would hold it for ever.
+                SetHands(current >= kStrokeSeconds || a >= 1 ? target : Lerp(startPos, target, a));
+                co_await eng::NextFrame();
+            }
+        }
+        stroking_ = false;
+        co_await eng::WaitForSecondsRealtime(1);
     }
 }
 

@@ -68,7 +68,6 @@ public:
     void OnComplete();
     void InitOctopus();
     float getTime(float distance) const;
-    void MoveComplete();
     void DestroyPirates();
 
     /// The arms' drawn height (both arms always match).
@@ -87,10 +86,6 @@ private:
     eng::Routine MoveDown();
     eng::Routine MoveAround();
     eng::Routine ControlMovement();
-    eng::Routine HandAnimation();
-    eng::Routine RaiseHands();
-    eng::Routine FoldHand();
-    eng::Routine Stroke(float target);
     void SetHands(float h);
     float baseMaxHeight_ = 16;
     bool stroking_ = false;

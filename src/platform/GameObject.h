@@ -68,6 +68,7 @@ private:
     friend class World;
     friend class Component;
     friend class Transform;
+    friend class Rigidbody2D;  // finds its colliders without building a list
     GameObject(World& w, std::string_view name, const ComponentType& transformType);
     void AttachComponent(std::unique_ptr<Component> c);
     void CollectInChildren(bool includeInactive, std::vector<Component*>& out, bool firstOnly,

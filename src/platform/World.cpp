@@ -99,9 +99,17 @@ void World::SetActive(GameObject* go, bool active) {
 void World::UpdateActivity(GameObject* root) {
     // First settle every flag of the subtree, then call out: a callback sees a consistent tree,
     // and whatever it changes is re-checked per component before each call.
-    std::vector<GameObject*> subtree;
+    if (activityDepth_ == activityLists_.size()) activityLists_.push_back(std::make_unique<ActivityLists>());
+    ActivityLists& lists = *activityLists_[activityDepth_++];
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{activityDepth_};
+    std::vector<GameObject*>&subtree = lists.subtree, &activated = lists.activated, &deactivated = lists.deactivated;
+    subtree.clear();
+    activated.clear();
+    deactivated.clear();
     CollectSubtree(root, subtree);
-    std::vector<GameObject*> activated, deactivated;
     for (GameObject* go : subtree) {
         bool now = ComputeActive(go);
         if (now == go->activeInHierarchy_) continue;
@@ -297,11 +305,12 @@ void World::ProcessDestroyQueue() {
         std::erase_if(delayedDestroy_, [&](const DelayedDestroy& d) { return d.at <= clock_.time || !d.target.raw(); });
     }
     // Destruction callbacks may queue more; bounded so a component that keeps queueing cannot hang us.
+    // The two lists trade places each round, so both keep their room.
     for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
-        std::vector<RefBase> batch;
-        batch.swap(destroyQueue_);
-        for (auto& r : batch)
+        destroyBatch_.swap(destroyQueue_);
+        for (auto& r : destroyBatch_)
             if (Object* o = r.raw()) DestroyImmediate(o);
+        destroyBatch_.clear();
     }
 }
 

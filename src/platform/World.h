@@ -191,8 +191,16 @@ private:
         RefBase target;
         double at;
     };
-    std::vector<RefBase> destroyQueue_;
+    std::vector<RefBase> destroyQueue_, destroyBatch_;
     std::vector<DelayedDestroy> delayedDestroy_;
+
+    // Lists of one activity change, one set per nesting level (OnEnable may activate more),
+    // kept so turning pooled objects on and off in play asks nothing of the heap.
+    struct ActivityLists {
+        std::vector<GameObject*> subtree, activated, deactivated;
+    };
+    std::vector<std::unique_ptr<ActivityLists>> activityLists_;
+    size_t activityDepth_ = 0;
 
     struct Hook {
         FramePhase phase;

@@ -116,6 +116,32 @@ TEST_F(BirdTest, AWaveComesAfterTheSpawnTimeAndEachFinishedBirdIsReplacedFromThe
     EXPECT_LT(birds()[0]->transform()->localPosition().x, 0) << "and from the other side";
 }
 
+TEST_F(BirdTest, AFinishedBirdFliesTheNextPatternItselfAndOneCarryingACharacterGoes) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdCount", 1}, {"birdSpawnTime", 0.5f}, {"birdFlyTime", 0.5f}})))
+        << world().fatalMessage();
+    ASSERT_TRUE(h->StepUntil([&] { return ready > 0; }, 30));
+    BirdController* bc = controller();
+    ASSERT_NE(bc, nullptr);
+    ASSERT_TRUE(h->StepUntil([&] { return birds().size() == 1; }, 2));
+    eng::GameObject* first = birds()[0]->gameObject();
+    float firstX = birds()[0]->transform()->localPosition().x;
+    ASSERT_TRUE(h->StepUntil([&] { return birds().empty(); }, 3));
+    ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() == 2; }, 2));
+    ASSERT_EQ(birds().size(), 1u);
+    Bird* again = birds()[0];
+    EXPECT_EQ(again->gameObject(), first) << "the bird that finished flies again rather than a new copy";
+    EXPECT_LT(again->transform()->localPosition().x * firstX, 0) << "from the other side, as a new one would";
+    // One that ends its pattern with a character on it is not kept: the character goes with it.
+    eng::Ref<eng::GameObject> ref(again->gameObject());
+    eng::GameObject* load = world().CreateGameObject("Load");
+    load->transform()->SetParent(again->transform(), false);
+    eng::Ref<eng::GameObject> loadRef(load);
+    ASSERT_TRUE(h->StepUntil([&] { return !ref; }, 3)) << "destroyed at the end of its pattern";
+    EXPECT_FALSE(loadRef);
+    ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() == 3; }, 2));
+    EXPECT_EQ(birds().size(), 1u) << "and a new copy replaces it";
+}
+
 TEST_F(BirdTest, ABirdCarriesOffACharacterItHitsAndTakesItAlongWhenItGoes) {
     ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdSpawnTime", 0}, {"birdFlyTime", 4}})))
         << world().fatalMessage();

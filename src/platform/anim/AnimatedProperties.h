@@ -100,7 +100,9 @@ void AnimatedProperties::Register(const std::string& componentType, const std::s
     RegisterAsset(
         componentType, property, typeid(A),
         [field](Component& c, const AssetBase& key) {
-            static_cast<C&>(c).*field = Asset<A>(key.path(), std::static_pointer_cast<A>(key.shared()));
+            // Assigned over the old handle: its path keeps its room, so a flip-book frame
+            // change asks nothing of the heap.
+            static_cast<AssetBase&>(static_cast<C&>(c).*field) = key;
         },
         [field](const Component& c) { return AssetBase(static_cast<const C&>(c).*field); });
 }

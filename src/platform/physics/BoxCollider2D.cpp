@@ -16,14 +16,13 @@ void BoxCollider2D::Visit(FieldVisitor& v) {
     v("size", size_);
 }
 
-void BoxCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out) const {
+void BoxCollider2D::BuildShapes(const Affine2D& toBody, ColliderShapes& out) const {
     float hx = std::fabs(size_.x) / 2, hy = std::fabs(size_.y) / 2;
     Vec2 c = offset();
     // Mapping the corners keeps any skew a scaled, turned parent gives the box.
-    out.push_back(ColliderShape::Polygon({ShapeMath::Map(toBody, c + Vec2(-hx, -hy)),
-                                          ShapeMath::Map(toBody, c + Vec2(hx, -hy)),
-                                          ShapeMath::Map(toBody, c + Vec2(hx, hy)),
-                                          ShapeMath::Map(toBody, c + Vec2(-hx, hy))}));
+    std::vector<Vec2>& corners = out.AddPolygon();
+    for (Vec2 corner : {Vec2(-hx, -hy), Vec2(hx, -hy), Vec2(hx, hy), Vec2(-hx, hy)})
+        corners.push_back(ShapeMath::Map(toBody, c + corner));
 }
 
 }  // namespace eng

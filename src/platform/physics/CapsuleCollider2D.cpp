@@ -24,7 +24,7 @@ void CapsuleCollider2D::Visit(FieldVisitor& v) {
     v("direction", direction_);
 }
 
-void CapsuleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out) const {
+void CapsuleCollider2D::BuildShapes(const Affine2D& toBody, ColliderShapes& out) const {
     // Scale first, then build: a stretched capsule is a longer capsule, not an oval.
     float w = std::fabs(size_.x) * ShapeMath::ScaleX(toBody);
     float h = std::fabs(size_.y) * ShapeMath::ScaleY(toBody);
@@ -33,16 +33,18 @@ void CapsuleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<Collider
     float radius = across / 2, half = along / 2 - radius;
     Vec2 centre = ShapeMath::Map(toBody, offset());
     if (half < b2_linearSlop) {
-        out.push_back(ColliderShape::Circle(centre, radius));
+        out.AddCircle(centre, radius);
         return;
     }
     float angle = ShapeMath::Angle(toBody);
     Vec2 x{std::cos(angle), std::sin(angle)}, y{-x.y, x.x};  // the object's axes in body space
     Vec2 axis = vertical ? y : x, side = vertical ? x : y;
     Vec2 tip = axis * half, edge = side * radius;
-    out.push_back(ColliderShape::Circle(centre + tip, radius));
-    out.push_back(ColliderShape::Circle(centre - tip, radius));
-    out.push_back(ColliderShape::Polygon({centre - tip - edge, centre - tip + edge, centre + tip + edge, centre + tip - edge}));
+    out.AddCircle(centre + tip, radius);
+    out.AddCircle(centre - tip, radius);
+    std::vector<Vec2>& corners = out.AddPolygon();
+    for (Vec2 corner : {centre - tip - edge, centre - tip + edge, centre + tip + edge, centre + tip - edge})
+        corners.push_back(corner);
 }
 
 }  // namespace eng

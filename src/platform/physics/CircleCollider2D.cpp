@@ -17,9 +17,9 @@ void CircleCollider2D::Visit(FieldVisitor& v) {
     v("radius", radius_);
 }
 
-void CircleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out) const {
+void CircleCollider2D::BuildShapes(const Affine2D& toBody, ColliderShapes& out) const {
     float scale = std::max(ShapeMath::ScaleX(toBody), ShapeMath::ScaleY(toBody));
-    out.push_back(ColliderShape::Circle(ShapeMath::Map(toBody, offset()), std::fabs(radius_) * scale));
+    out.AddCircle(ShapeMath::Map(toBody, offset()), std::fabs(radius_) * scale);
 }
 
 }  // namespace eng

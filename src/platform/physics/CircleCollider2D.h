@@ -11,7 +11,7 @@ public:
     void Visit(FieldVisitor& v) override;
 
 protected:
-    void BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out) const override;
+    void BuildShapes(const Affine2D& toBody, ColliderShapes& out) const override;
 
 private:
     float radius_ = 0.5f;

@@ -49,9 +49,9 @@ bool Close(const Affine2D& x, const Affine2D& y, float reach) {
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // Points closer than the simulation's welding distance count as one; it rejects shapes left
-// with too few.
-std::vector<b2Vec2> Weld(const std::vector<Vec2>& points, float distance, bool againstAll) {
-    std::vector<b2Vec2> out;
+// with too few. `out` is a buffer kept between calls.
+void Weld(const std::vector<Vec2>& points, float distance, bool againstAll, std::vector<b2Vec2>& out) {
+    out.clear();
     for (Vec2 p : points) {
         b2Vec2 v(p.x, p.y);
         bool unique = true;
@@ -62,8 +62,12 @@ std::vector<b2Vec2> Weld(const std::vector<Vec2>& points, float distance, bool a
             }
         if (unique) out.push_back(v);
     }
-    return out;
 }
+
+// Shapes are built on the simulation's thread one collider at a time, so one set of buffers
+// serves them all and a rebuild every frame reuses it.
+thread_local ColliderShapes t_pieces;
+thread_local std::vector<b2Vec2> t_welded;
 
 float Area(const std::vector<b2Vec2>& poly) {
     float twice = 0;
@@ -72,6 +76,22 @@ float Area(const std::vector<b2Vec2>& poly) {
 }
 
 }  // namespace
+
+void ColliderShapes::AddCircle(Vec2 center, float radius) {
+    ColliderShape& c = Next(ColliderShape::Kind::Circle);
+    c.center = center;
+    c.radius = radius;
+}
+
+ColliderShape& ColliderShapes::Next(ColliderShape::Kind kind) {
+    if (count_ == pieces_.size()) pieces_.emplace_back();
+    ColliderShape& s = pieces_[count_++];
+    s.kind = kind;
+    s.points.clear();
+    s.center = {};
+    s.radius = 0;
+    return s;
+}
 
 Collider2D::Collider2D() : id_(g_nextColliderId++) {}
 Collider2D::~Collider2D() = default;
@@ -194,7 +214,8 @@ void Collider2D::Build(Rigidbody2D* target, const Affine2D& toBody) {
     needsAttach_ = false;
     shapeDirty_ = false;
 
-    std::vector<ColliderShape> pieces;
+    ColliderShapes& pieces = t_pieces;
+    pieces.Clear();
     if (Finite(toBody)) BuildShapes(toBody, pieces);
     bool dropped = false;
     for (const ColliderShape& piece : pieces) AddFixture(b, piece, dropped);
@@ -233,7 +254,8 @@ void Collider2D::AddFixture(b2Body* b, const ColliderShape& piece, bool& dropped
                     dropped = true;
                     return;
                 }
-            std::vector<b2Vec2> corners = Weld(piece.points, b2_linearSlop, true);
+            std::vector<b2Vec2>& corners = t_welded;
+            Weld(piece.points, b2_linearSlop, true, corners);
             if (corners.size() < 3 || corners.size() > b2_maxPolygonVertices ||
                 Area(corners) <= b2_linearSlop * b2_linearSlop) {
                 dropped = true;
@@ -249,7 +271,8 @@ void Collider2D::AddFixture(b2Body* b, const ColliderShape& piece, bool& dropped
                     dropped = true;
                     return;
                 }
-            std::vector<b2Vec2> points = Weld(piece.points, 1.5f * b2_linearSlop, false);
+            std::vector<b2Vec2>& points = t_welded;
+            Weld(piece.points, 1.5f * b2_linearSlop, false, points);
             if (points.size() < 2) {
                 dropped = true;
                 return;

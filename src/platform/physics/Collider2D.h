@@ -36,6 +36,26 @@ struct ColliderShape {
     static ColliderShape Chain(std::vector<Vec2> points) { return {Kind::Chain, std::move(points), {}, 0}; }
 };
 
+/// The pieces of one build. The pieces outlive a Clear, so a shape rebuilt every frame (an arm
+/// that grows) reuses their point storage instead of asking the heap again.
+class ColliderShapes {
+public:
+    void Clear() { count_ = 0; }
+    void AddCircle(Vec2 center, float radius);
+    /// A new polygon or chain, empty; the caller appends its points.
+    std::vector<Vec2>& AddPolygon() { return Next(ColliderShape::Kind::Polygon).points; }
+    std::vector<Vec2>& AddChain() { return Next(ColliderShape::Kind::Chain).points; }
+    size_t size() const { return count_; }
+    const ColliderShape& operator[](size_t i) const { return pieces_[i]; }
+    const ColliderShape* begin() const { return pieces_.data(); }
+    const ColliderShape* end() const { return pieces_.data() + count_; }
+
+private:
+    ColliderShape& Next(ColliderShape::Kind kind);
+    std::vector<ColliderShape> pieces_;
+    size_t count_ = 0;
+};
+
 class Collider2D : public Component {
 public:
     Collider2D();
@@ -79,7 +99,7 @@ public:
 
 protected:
     /// Appends the pieces of the shape; `toBody` maps the object's local space to the body's.
-    virtual void BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out) const = 0;
+    virtual void BuildShapes(const Affine2D& toBody, ColliderShapes& out) const = 0;
     /// Subclasses call this when their geometry changes; the shapes are rebuilt before the next
     /// step or query.
     void ShapeChanged() { shapeDirty_ = true; }

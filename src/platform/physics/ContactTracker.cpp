@@ -36,7 +36,19 @@ void ContactTracker::BeginContact(b2Contact* contact) {
     bool aIsFixtureA = fa->id() < fb->id();
     Collider2D* a = aIsFixtureA ? fa : fb;
     Collider2D* b = aIsFixtureA ? fb : fa;
-    auto [it, made] = pairs_.try_emplace(Key(a, b));
+    const uint64_t key = Key(a, b);
+    auto it = pairs_.find(key);
+    const bool made = it == pairs_.end();
+    if (made) {
+        if (spare_.empty()) {
+            it = pairs_.try_emplace(key).first;
+        } else {
+            std::map<uint64_t, Pair>::node_type node = std::move(spare_.back());
+            spare_.pop_back();
+            node.key() = key;
+            it = pairs_.insert(std::move(node)).position;
+        }
+    }
     Pair& p = it->second;
     if (made) {
         p.a = a;
@@ -109,10 +121,27 @@ void ContactTracker::Deliver() {
     }
     // Handlers may end more contacts (by destroying or disabling colliders); those only lower
     // touch counts, and the pairs they end are delivered after the next step.
-    std::vector<Message> batch;
-    batch.swap(messages_);
-    for (const Message& m : batch) Dispatch(m);
-    std::erase_if(pairs_, [](const auto& kv) { return kv.second.closed && kv.second.touching == 0; });
+    batch_.swap(messages_);
+    for (const Message& m : batch_) Dispatch(m);
+    batch_.clear();
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        const Pair& p = it->second;
+        if (!p.closed || p.touching != 0) {
+            ++it;
+            continue;
+        }
+        auto next = std::next(it);
+        spare_.push_back(pairs_.extract(it));
+        Reset(spare_.back().mapped());
+        it = next;
+    }
+}
+
+void ContactTracker::Reset(Pair& p) {
+    std::vector<ContactPoint2D> room = std::move(p.enterPoints);
+    room.clear();
+    p = Pair{};
+    p.enterPoints = std::move(room);
 }
 
 void ContactTracker::CurrentPoints(const Pair& p, std::vector<ContactPoint2D>& points, Vec2& normalAB) {
@@ -139,7 +168,8 @@ void ContactTracker::CurrentPoints(const Pair& p, std::vector<ContactPoint2D>& p
 
 void ContactTracker::Dispatch(const Message& m) {
     Pair& p = *m.pair;
-    std::vector<ContactPoint2D> points;
+    std::vector<ContactPoint2D>& points = points_;
+    points.clear();
     Vec2 normalAB;
     if (!m.trigger && m.phase != Phase::Exit) {
         if (m.phase == Phase::Enter && p.enterFresh) {
@@ -182,7 +212,12 @@ void ContactTracker::Tell(Pair& p, const Message& m, bool sideA, const std::vect
         });
         return;
     }
-    Collision2D hit;
+    // One report reused for every pair: handlers get it by reference for the call only.
+    Collision2D& hit = hit_;
+    std::vector<ContactPoint2D> room = std::move(hit.contacts);
+    room.clear();
+    hit = Collision2D{};
+    hit.contacts = std::move(room);
     hit.collider = other;
     hit.otherCollider = own;
     hit.rigidbody = (sideA ? p.bodyB : p.bodyA).get();

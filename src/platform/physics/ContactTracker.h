@@ -62,10 +62,16 @@ private:
     void CaptureEnter(Pair& p, b2Contact* contact, bool aIsFixtureA);
     void Dispatch(const Message& m);
     void Tell(Pair& p, const Message& m, bool sideA, const std::vector<ContactPoint2D>& points, Vec2 normalAB);
+    static void Reset(Pair& p);  // as new, keeping the room of its lists
     static void CurrentPoints(const Pair& p, std::vector<ContactPoint2D>& points, Vec2& normalAB);
 
     std::map<uint64_t, Pair> pairs_;
-    std::vector<Message> messages_;
+    // Ended pairs keep their nodes here for the next pair that begins: bodies meet and part all
+    // through play, and a node per meeting would go to the heap each time.
+    std::vector<std::map<uint64_t, Pair>::node_type> spare_;
+    std::vector<Message> messages_, batch_;
+    std::vector<ContactPoint2D> points_;
+    Collision2D hit_;
 };
 
 }  // namespace eng

@@ -14,11 +14,9 @@ void EdgeCollider2D::Visit(FieldVisitor& v) {
     v("points", points_);
 }
 
-void EdgeCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out) const {
-    std::vector<Vec2> mapped;
-    mapped.reserve(points_.size());
+void EdgeCollider2D::BuildShapes(const Affine2D& toBody, ColliderShapes& out) const {
+    std::vector<Vec2>& mapped = out.AddChain();
     for (Vec2 p : points_) mapped.push_back(ShapeMath::Map(toBody, p + offset()));
-    out.push_back(ColliderShape::Chain(std::move(mapped)));
 }
 
 }  // namespace eng

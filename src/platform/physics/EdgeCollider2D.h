@@ -12,7 +12,7 @@ public:
     void Visit(FieldVisitor& v) override;
 
 protected:
-    void BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out) const override;
+    void BuildShapes(const Affine2D& toBody, ColliderShapes& out) const override;
 
 private:
     std::vector<Vec2> points_{{-0.5f, 0}, {0.5f, 0}};

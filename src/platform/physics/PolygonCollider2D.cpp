@@ -33,13 +33,11 @@ void PolygonCollider2D::Split() const {
     if (!r.error.empty()) ReportFieldProblem("points", r.error + "; the collider is left without a shape");
 }
 
-void PolygonCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out) const {
+void PolygonCollider2D::BuildShapes(const Affine2D& toBody, ColliderShapes& out) const {
     Split();
     for (const auto& piece : pieces_) {
-        std::vector<Vec2> corners;
-        corners.reserve(piece.size());
+        std::vector<Vec2>& corners = out.AddPolygon();
         for (Vec2 p : piece) corners.push_back(ShapeMath::Map(toBody, p + offset()));
-        out.push_back(ColliderShape::Polygon(std::move(corners)));
     }
 }
 

@@ -14,7 +14,7 @@ public:
     void Visit(FieldVisitor& v) override;
 
 protected:
-    void BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out) const override;
+    void BuildShapes(const Affine2D& toBody, ColliderShapes& out) const override;
 
 private:
     void Split() const;

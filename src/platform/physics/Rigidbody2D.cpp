@@ -55,12 +55,17 @@ void Rigidbody2D::OnEnable() {
     CreateBody();
     physics_->Add(this);
     // Colliders below now belong to this body (they are moved over at the next sync).
-    for (Collider2D* c : gameObject()->GetComponentsInChildren<Collider2D>()) c->MarkNeedsAttach();
+    thread_local std::vector<Component*> below;
+    below.clear();
+    gameObject()->CollectInChildren(false, below, false,
+                                    [](Component* c) { return dynamic_cast<Collider2D*>(c) != nullptr; });
+    for (Component* c : below) static_cast<Collider2D*>(c)->MarkNeedsAttach();
 }
 
 void Rigidbody2D::OnDisable() {
-    std::vector<Collider2D*> attached = attached_;
-    for (Collider2D* c : attached) c->Detach();
+    detaching_.assign(attached_.begin(), attached_.end());
+    for (Collider2D* c : detaching_) c->Detach();
+    detaching_.clear();
     attached_.clear();
     DestroyBody();
     if (physics_) physics_->Remove(this);

@@ -90,6 +90,7 @@ private:
     PhysicsWorld* physics_ = nullptr;
     b2Body* body_ = nullptr;
     std::vector<Collider2D*> attached_;
+    std::vector<Collider2D*> detaching_;  // kept: pooled bodies are turned off and on in play
     unsigned stamp_ = 0;
     float preStepX_ = 0, preStepY_ = 0, preStepAngle_ = 0;
     bool badPoseReported_ = false;
