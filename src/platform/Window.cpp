@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Application.h"
@@ -118,6 +119,20 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
+    // A display was named but its server refused the connection: a loaded X server does that
+    // for a moment when many programs connect at once, so ask again briefly before giving up.
+    const char* display = std::getenv("DISPLAY");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    bool expectDisplay = display && *display && !(chosen && *chosen);
+    for (int retry = 0; retry < 10 && expectDisplay && IsOffscreenDriver(driver); ++retry) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Delay(50);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        driver = SDL_GetCurrentVideoDriver();
+    }
     if (IsOffscreenDriver(driver) && offscreen == OffscreenDrivers::Refuse) {
         error = std::string("only SDL's ") + driver + " video driver is available, which shows nothing";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
