@@ -238,6 +238,7 @@ void TakeFromRecording(const Recording& r, Options& o) {
     o.aspect = r.aspect;
     o.ads = r.ads;
     o.remote = r.remote;
+    o.launcher = r.launcher;
     o.dt = 0;
 }
 
@@ -407,6 +408,7 @@ int RunProgram(const Options& given) {
         header.aspect = o.aspect;
         header.ads = o.ads;
         header.remote = o.remote;
+        header.launcher = o.launcher;
         header.save = world.store().Values();
         std::string error;
         if (!recorder.Open(o.recordFile, header, error)) {

@@ -72,9 +72,12 @@ std::optional<Recording> Recording::Read(const std::string& path, std::string& e
                 !Field(j, "autoplay", r.autoplay, why) || !Field(j, "autoplayMiss", r.autoplayMiss, why) ||
                 !Field(j, "untilLevel", r.untilLevel, why) || !Field(j, "width", r.width, why) ||
                 !Field(j, "height", r.height, why) || !Field(j, "aspect", r.aspect, why) ||
-                !Field(j, "ads", r.ads, why) || !Field(j, "remote", r.remote, why) || !Field(j, "save", r.save, why))
+                !Field(j, "ads", r.ads, why) || !Field(j, "remote", r.remote, why) || !Field(j, "launcher", r.launcher, why) ||
+                !Field(j, "save", r.save, why))
                 return fail(why);
             if (r.width <= 0 || r.height <= 0) return fail("the fields \"width\" and \"height\" must be above 0");
+            if (r.launcher != "slingshot" && r.launcher != "cannon-v1" && r.launcher != "cannon-v2")
+                return fail("the field \"launcher\" must be slingshot, cannon-v1 or cannon-v2");
             continue;
         }
         if (j.contains("dt")) {
@@ -126,6 +129,7 @@ bool Recorder::Open(const std::string& path, const Recording& h, std::string& er
               {"aspect", h.aspect},
               {"ads", h.ads},
               {"remote", h.remote},
+              {"launcher", h.launcher},
               {"save", h.save}};
     Line(j.dump());
     EndFrame();

@@ -23,6 +23,7 @@ struct Recording {
     float aspect = 0;
     std::string ads;
     std::string remote;
+    std::string launcher = "slingshot";  // what stands on the deck: the shots differ
     std::map<std::string, long long> save;  // the store's values at the start
     std::vector<float> steps;               // one per frame
     std::vector<eng::InputEvent> events;    // in the order they were fed

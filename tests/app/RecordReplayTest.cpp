@@ -71,6 +71,18 @@ TEST_F(RecordReplay, ABotGameWithLossesReplaysToTheSameProgressAndLog) {
     EXPECT_EQ(Slurp((replayed.path() / "log.txt").string()), log);
 }
 
+// The cannon's shots are other input than the slingshot's: the replay must put it on deck too.
+TEST_F(RecordReplay, ACannonGameReplaysWithTheCannon) {
+    ProgramRun rec = Record(" --launcher cannon-v2");
+    ASSERT_TRUE(rec.code == 0 || rec.code == 3) << rec.err;  // won, or lost on the way with its misses
+    std::string log = Slurp((recorded.path() / "log.txt").string());
+    ASSERT_TRUE(Has(log, "cannon shot")) << log;
+    ProgramRun play = Replay(recording);
+    EXPECT_EQ(play.code, rec.code) << play.err;
+    EXPECT_EQ(DumpRows((replayed.path() / "progress.db").string()), DumpRows((recorded.path() / "progress.db").string()));
+    EXPECT_EQ(Slurp((replayed.path() / "log.txt").string()), log);
+}
+
 // A recording that does not fit the game any more is told, not followed silently.
 TEST_F(RecordReplay, ARecordingTheRunNoLongerFollowsEndsWithItsOwnCode) {
     ProgramRun rec = Record(" --until-level 2");
@@ -97,6 +109,7 @@ TEST_F(RecordReplay, ABadRecordingNamesTheFileTheLineAndTheField) {
         {"{\"recording\":1}\n{\"dt\":5}\n", "line 2: the field \"dt\""},
         {"{\"recording\":1}\n{\"dt\":0.01}\n{\"at\":1,\"kind\":\"wave\"}\n", "line 3: the field \"kind\""},
         {"{\"recording\":1}\nnot json\n", "line 2: not a JSON object"},
+        {"{\"recording\":1,\"launcher\":\"catapult\"}\n", "\"launcher\""},
     };
     for (const Case& c : cases) {
         std::string file = (recorded.path() / "bad.rec").string();
