@@ -70,11 +70,10 @@ void Bird::StartTurn(MovementType moveType, bool spawnRight) {
 void Bird::Move(eng::Vec3 destination, float time) {
     legTarget_ = {destination.x, destination.y, kBirdZ};
     legEndsAt_ = eng::Time::realtimeSinceStartup() + time;
-    eng::Transform* parent = transform()->parent();
-    eng::Vec3 world = parent ? parent->TransformPoint(legTarget_) : legTarget_;
     legDestination_ = destination;
+    // In the controller's space: the leg crosses the view even while the camera travels.
     // Only `this` in the completion: a larger capture would put each leg's call on the heap.
-    tween_ = eng::Tween::Move(transform(), world, time, true, [this] {
+    tween_ = eng::Tween::MoveLocal(transform(), legTarget_, time, true, [this] {
         tween_ = 0;
         OnMoveComplete(legDestination_);
     });
@@ -221,6 +220,8 @@ eng::GameObject* BirdController::TakeBird(const eng::Ref<eng::GameObject>& tmpl)
         Bird* bird = go ? go->GetComponent<Bird>() : nullptr;
         if (!bird || bird->template_ != tmpl.get()) continue;
         resting_.erase(resting_.begin() + std::ptrdiff_t(i));
+        // Flying again stands for a new bird: it measures the view as it is now, zoom and all.
+        bird->Init();
         return go;
     }
     std::erase_if(resting_, [](const eng::Ref<eng::GameObject>& r) { return !r; });
