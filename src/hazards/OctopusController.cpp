@@ -24,6 +24,15 @@ eng::Vec3 Lerp(eng::Vec3 a, eng::Vec3 b, float t) {
 std::string Text(eng::Vec3 v) { return eng::Format("({0}, {1}, {2})", v.x, v.y, v.z); }
 }  // namespace
 
+std::string StrokeCurve::CheckAfterLoad() {
+    if (std::string e = eng::AnimationCurve::CheckAfterLoad(); !e.empty()) return e;
+    if (keys().empty()) return "has no keys: give it keys from (0, 0) to (1, 1), or leave it out for the ease-in-out";
+    const float end = Evaluate(1);
+    if (!(std::fabs(end - 1) <= 1e-4f))
+        return eng::Format("must reach 1 at time 1, where the arms arrive, but it is {0} there", end);
+    return {};
+}
+
 void OctopusController::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);
     v("octopusPrefab", octopusPrefab);
@@ -57,6 +66,7 @@ void OctopusHand::ClearHands() {
 
 void Octopus::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);
+    v("handAnimateCurve", handAnimateCurve);
     v("leftHandRanderer", leftHandRanderer);
     v("rightHandRanderer", rightHandRanderer);
     v("leftHandCollider", leftHandCollider);
@@ -186,13 +196,13 @@ eng::Routine Octopus::ControlMovement() {
         // Raise, then fold, in this routine: nested routines per stroke would allocate in play.
         stroking_ = true;
         for (const bool raise : {true, false}) {
-            // Raising loops while below the target and folding while above it, both from where
-            // the arms stand now, so a stroke cut short by the level's end leaves them there.
+            // Raising only ever lifts the arms and folding only lowers them, each from where the
+            // arms stand now: a reach below the folded height (a tiny handSize) leaves them
+            // folded rather than swapping the strokes.
             const float target = raise ? maxHeight : minHeight;
             float current = 0;
             const float startPos = HandHeight();
-            const bool up = target > startPos;
-            while (up ? HandHeight() < target : HandHeight() > target) {
+            while (raise ? HandHeight() < target : HandHeight() > target) {
                 current = std::min(current + eng::Time::unscaledDeltaTime(), kStrokeSeconds);
                 float a = handAnimateCurve.Evaluate(current / kStrokeSeconds);
                 // At the stroke's end the arms stand exactly at the target: a blend that rounds
