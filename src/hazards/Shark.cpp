@@ -1,5 +1,6 @@
 #include "hazards/Shark.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GameController.h"
@@ -52,7 +53,14 @@ void JumpShark::OnLevelComplete() {
 bool JumpShark::LeapingIn(float gameSeconds) const {
     if (!myAnimator) return false;
     eng::AnimatorStateInfo info = myAnimator->GetCurrentAnimatorStateInfo();
-    float t = std::fmod(info.normalizedTime * info.length + gameSeconds * info.speed, kLoopSeconds);
+    float start;
+    if (info.IsName("Wait")) start = 0;
+    else if (info.IsName("Leap")) start = kLeapFrom;
+    else if (info.IsName("Return")) start = kLeapTo;
+    else return false;  // diving away for good
+    // A state may sit a frame at its end before the next one takes over.
+    const float into = std::min(info.normalizedTime, 1.f) * info.length;
+    float t = std::fmod(start + into + gameSeconds * info.speed, kLoopSeconds);
     return t >= kLeapFrom && t <= kLeapTo;
 }
 

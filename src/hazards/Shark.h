@@ -27,7 +27,8 @@ protected:
 class JumpShark : public Shark {
 public:
     static constexpr const char* ANIM_DESTROY = "Destroy";
-    /// The jump clip's loop and the part of it spent out of the water (anims/JumpShark/Jump).
+    /// The jump loop (anims/JumpShark): "Wait" under water, "Leap" out of it, "Return" under
+    /// water again, and the seconds into the loop at which the leap starts and ends.
     static constexpr float kLoopSeconds = 4.7f, kLeapFrom = 2.2f, kLeapTo = 3.8f;
     eng::Animator* myAnimator = nullptr;
 

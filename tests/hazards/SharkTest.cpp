@@ -152,4 +152,50 @@ TEST_F(SharkTest, AJumpSharkCarriesACharacterUnderHiddenByTheWater) {
     ASSERT_TRUE(h->StepUntil([&] { return p->transform()->position().y < -2; }, 3)) << "carried under";
 }
 
+// At the level's end a jump shark leaves from where it is: mid-leap it finishes the arc before
+// it dives, under water it dives at once; it never jumps to another place on the way.
+TEST_F(SharkTest, AJumpSharkLeavesFromWhereItIsWhenTheLevelEnds) {
+    const struct {
+        const char* name;
+        float fromSeconds;  // into the level's play when it ends
+        bool midLeap;
+    } cases[] = {{"under water", 0.5f, false}, {"rising out of the water", 2.45f, true},
+                 {"at the top of its leap", 3.0f, true}, {"falling back", 3.5f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start(IslandLevel({{"allowJumpShark", true}}))) << world().fatalMessage();
+        ASSERT_TRUE(h->StepUntil([&] { return ready > 0; }, 30)) << world().fatalMessage();
+        JumpShark* j = jumpShark();
+        ASSERT_NE(j, nullptr);
+        // A loop starts when the body, back under water, has swung to its start on the right.
+        bool wasLeft = false;
+        ASSERT_TRUE(h->StepUntil([&] {
+            float x = j->transform()->localPosition().x;
+            wasLeft = wasLeft || x < 0;
+            return wasLeft && x > 1.79f;
+        }, 6));
+        h->Step(int(std::lround(c.fromSeconds * 60)));
+        EXPECT_EQ(j->LeapingIn(0), c.midLeap);
+        eng::Ref<eng::GameObject> root(j->transform()->parent()->gameObject());
+        eng::Transform* bodyT = j->transform();
+        eng::Vec3 last = bodyT->localPosition();
+        gc()->LevelComplete();
+        float worstStep = 0, lowest = last.y;
+        int frames = 0;
+        for (; frames < 60 * 4 && root; ++frames) {
+            h->Step(1);
+            if (!root) break;
+            eng::Vec3 p = bodyT->localPosition();
+            worstStep = std::max(worstStep, std::hypot(p.x - last.x, p.y - last.y));
+            lowest = std::min(lowest, p.y);
+            last = p;
+        }
+        EXPECT_FALSE(root) << "removed at the end of its dive";
+        EXPECT_LT(worstStep, 0.25f) << "no jump from one frame to the next";
+        EXPECT_LT(lowest, -5) << "it dove out of sight";
+        if (c.midLeap) EXPECT_GT(frames, 0.8 * 60) << "the leap is finished before the dive";
+        else EXPECT_LT(frames, 0.9 * 60) << "under water it dives at once";
+    }
+}
+
 }  // namespace
