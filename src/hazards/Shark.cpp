@@ -27,7 +27,16 @@ eng::GameObject* Shark::Fasten(const eng::Collision2D& c) {
     return other;
 }
 
-void Shark::OnCollisionEnter2D(const eng::Collision2D& c) { Fasten(c); }
+void Shark::HideUnderWater(eng::GameObject* caught) {
+    // Carried under: the water's mask hides it as it hides the shark.
+    if (auto* r = caught->GetComponent<eng::SpriteRenderer>()) r->maskInteraction = eng::SpriteMaskInteraction::VisibleOutsideMask;
+}
+
+void Shark::OnCollisionEnter2D(const eng::Collision2D& c) {
+    // The striking shark sinks with its catch as well: left unmasked, the character would be
+    // seen going down through the sea after the shark has gone from sight.
+    if (eng::GameObject* caught = Fasten(c)) HideUnderWater(caught);
+}
 
 void JumpShark::Awake() {
     eng::Transform* root = transform()->parent();
@@ -37,13 +46,6 @@ void JumpShark::Awake() {
 void JumpShark::OnEnable() { GameController::OnLevelComplete += {this, &JumpShark::OnLevelComplete}; }
 
 void JumpShark::OnDisable() { GameController::OnLevelComplete -= {this, &JumpShark::OnLevelComplete}; }
-
-void JumpShark::OnCollisionEnter2D(const eng::Collision2D& c) {
-    eng::GameObject* caught = Fasten(c);
-    if (!caught) return;
-    // Carried under: the water's mask hides it as it hides the shark.
-    if (auto* r = caught->GetComponent<eng::SpriteRenderer>()) r->maskInteraction = eng::SpriteMaskInteraction::VisibleOutsideMask;
-}
 
 void JumpShark::OnLevelComplete() {
     if (myAnimator) myAnimator->SetTrigger(ANIM_DESTROY);

@@ -20,6 +20,8 @@ public:
 protected:
     /// Re-parents a touching character under this body; the character it took, or null.
     eng::GameObject* Fasten(const eng::Collision2D& c);
+    /// Lets the water's mask hide a caught character, as it hides the shark.
+    static void HideUnderWater(eng::GameObject* caught);
 };
 
 /// A shark that leaps on its own animation loop at a fixed place; the loop belongs to its root,
@@ -36,7 +38,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnCollisionEnter2D(const eng::Collision2D& c) override;
     void OnLevelComplete();
     /// True when, `gameSeconds` from now, the shark will be out of the water.
     bool LeapingIn(float gameSeconds) const;

@@ -101,6 +101,8 @@ TEST_F(SharkTest, CatchesACharacterInFlightThroughPhysicsAndSinksWithIt) {
     EXPECT_EQ(deaths, 1);
     EXPECT_TRUE(s->isPirateDetected);
     EXPECT_EQ(p->transform()->parent(), b->transform()) << "fastened to the shark's body";
+    EXPECT_EQ(p->GetComponent<eng::SpriteRenderer>()->maskInteraction, eng::SpriteMaskInteraction::VisibleOutsideMask)
+        << "hidden by the water as it goes down, like the shark";
     EXPECT_TRUE(h->log().Contains("Shark  ::::  moveDown + isPirateDeadTrue    FF   False"));
     float caughtAt = p->transform()->position().y;
     h->Step(90);
