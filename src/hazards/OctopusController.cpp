@@ -43,12 +43,26 @@ void OctopusController::Awake() {
     if (eng::Camera* cam = eng::Camera::main()) transform()->SetPosition(cam->transform()->position());
 }
 
-void OctopusController::OnEnable() { GameController::OnLevelLoadComplete += {this, &OctopusController::SpawnOctopus}; }
+void OctopusController::OnEnable() {
+    GameController::OnLevelLoadComplete += {this, &OctopusController::SpawnOctopus};
+    GameController::OnLevelComplete += {this, &OctopusController::LevelCompleteBeforeSpawn};
+}
 
-void OctopusController::OnDisable() { GameController::OnLevelLoadComplete -= {this, &OctopusController::SpawnOctopus}; }
+void OctopusController::OnDisable() {
+    GameController::OnLevelLoadComplete -= {this, &OctopusController::SpawnOctopus};
+    GameController::OnLevelComplete -= {this, &OctopusController::LevelCompleteBeforeSpawn};
+}
+
+// The octopus's sink removes its controller. A level landed while the camera was still framing
+// it has no octopus yet: the controller would stay and bring one out on the next level, beside
+// that level's own.
+void OctopusController::LevelCompleteBeforeSpawn() {
+    if (!spawned_) eng::Destroy(gameObject());
+}
 
 void OctopusController::SpawnOctopus() {
     if (!octopusPrefab) return;
+    spawned_ = true;
     eng::GameObject* o = eng::Instantiate(octopusPrefab, {0, 0, 0}, 0, transform());
     o->transform()->SetPosition({0, -25, 10});
     o->SetActive(true);

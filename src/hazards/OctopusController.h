@@ -32,6 +32,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void SpawnOctopus();
+
+private:
+    void LevelCompleteBeforeSpawn();
+    bool spawned_ = false;
 };
 
 class OctopusHand : public eng::Component {

@@ -149,6 +149,19 @@ TEST_F(HazardFlowTest, AfterAGameOverTheHazardsGoWithTheSceneAndAReviveBringsThe
     eng::Application::SetReachabilityOverride(std::nullopt);
 }
 
+// From the second level on a throw is taken as soon as the ship stops, so a level may be landed
+// before the camera has framed it and the octopus has come out: its controller must not stay.
+TEST_F(HazardFlowTest, ALevelLandedBeforeTheOctopusCameOutLeavesNoOctopusBehind) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowOctopus", true}}))) << world().fatalMessage();
+    ASSERT_TRUE(h->StepUntil([&] { return Count<OctopusController>() == 1; }, 30)) << world().fatalMessage();
+    ASSERT_EQ(ready, 0) << "still framing";
+    gc()->LevelComplete();
+    h->Step(2);
+    EXPECT_EQ(Count<OctopusController>(), 0);
+    h->Step(60 * 4);  // the framing, had it gone on, would have ended by now
+    EXPECT_EQ(Count<OctopusController>() + Count<Octopus>(), 0);
+}
+
 struct BadCase {
     const char* name;
     nlohmann::json record;
