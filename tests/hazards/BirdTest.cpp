@@ -146,6 +146,31 @@ TEST_F(BirdTest, AWaveComesAfterTheSpawnTimeAndEachFinishedBirdIsReplacedFromThe
     EXPECT_LT(birds()[0]->transform()->localPosition().x, 0) << "and from the other side";
 }
 
+// A wave of two flies the same pattern and finishes together: the two spawn sequences wait side
+// by side and end in the same frame, the first drawing the pattern for both.
+TEST_F(BirdTest, TwoBirdsFinishingTogetherAreReplacedTogetherFromBothSides) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdCount", 2}, {"birdSpawnTime", 0.5f}, {"birdFlyTime", 0.5f}})))
+        << world().fatalMessage();
+    ASSERT_TRUE(h->StepUntil([&] { return ready > 0; }, 30));
+    BirdController* bc = controller();
+    ASSERT_NE(bc, nullptr);
+    ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() == 2; }, 2));
+    ASSERT_EQ(birds().size(), 2u);
+    EXPECT_LT(birds()[0]->transform()->localPosition().x * birds()[1]->transform()->localPosition().x, 0)
+        << "the wave comes from both sides";
+    ASSERT_TRUE(h->StepUntil([&] { return birds().empty(); }, 3)) << "both finish";
+    double gone = world().clock().unscaledTime;
+    ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() > 2; }, 2));
+    EXPECT_NEAR(world().clock().unscaledTime - gone, 0.5, 1.5 / 60);
+    EXPECT_EQ(bc->birdsSpawned(), 4) << "both replacements in the same frame";
+    std::vector<Bird*> next = birds();
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0]->currentType, next[1]->currentType);
+    EXPECT_EQ(next[0]->currentType, bc->currentType);
+    EXPECT_LT(next[0]->transform()->localPosition().x * next[1]->transform()->localPosition().x, 0)
+        << "from opposite sides";
+}
+
 TEST_F(BirdTest, AFinishedBirdFliesTheNextPatternItselfAndOneCarryingACharacterGoes) {
     ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdCount", 1}, {"birdSpawnTime", 0.5f}, {"birdFlyTime", 0.5f}})))
         << world().fatalMessage();
