@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "hazards/HazardFixture.h"
 #include "hazards/Shark.h"
@@ -152,6 +153,32 @@ TEST_F(SharkTest, AJumpSharkCarriesACharacterUnderHiddenByTheWater) {
     EXPECT_EQ(p->transform()->parent(), j->transform());
     EXPECT_EQ(p->GetComponent<eng::SpriteRenderer>()->maskInteraction, eng::SpriteMaskInteraction::VisibleOutsideMask);
     ASSERT_TRUE(h->StepUntil([&] { return p->transform()->position().y < -2; }, 3)) << "carried under";
+}
+
+// What the bot reads of a jump shark: whether it will be out of the water some time ahead, read
+// against where the body really is then, over two whole loops of its states.
+TEST_F(SharkTest, AJumpSharksLeapIsForeseenAcrossItsLoop) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowJumpShark", true}}))) << world().fatalMessage();
+    ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+    JumpShark* j = jumpShark();
+    ASSERT_NE(j, nullptr);
+    const int ahead = 30;  // half a second
+    std::vector<bool> foreseen, out;
+    for (int i = 0; i < 60 * 10; ++i) {
+        foreseen.push_back(j->LeapingIn(ahead / 60.f));
+        out.push_back(j->transform()->localPosition().y > -3.19f);
+        h->Step(1);
+    }
+    int checked = 0, leaping = 0;
+    for (size_t i = 0; i + ahead + 2 < out.size(); ++i) {
+        const size_t at = i + ahead;
+        if (out[at - 2] != out[at + 2]) continue;  // a frame or two either way at the edges
+        ++checked;
+        leaping += out[at];
+        EXPECT_EQ(foreseen[i], out[at]) << "frame " << i;
+    }
+    EXPECT_GT(leaping, 2 * 80) << "two leaps of about 1.6 s were seen";
+    EXPECT_GT(checked, 500);
 }
 
 // At the level's end a jump shark leaves from where it is: mid-leap it finishes the arc before
