@@ -70,11 +70,10 @@ void Bird::StartTurn(MovementType moveType, bool spawnRight) {
 void Bird::Move(eng::Vec3 destination, float time) {
     legTarget_ = {destination.x, destination.y, kBirdZ};
     legEndsAt_ = eng::Time::realtimeSinceStartup() + time;
-    eng::Transform* parent = transform()->parent();
-    eng::Vec3 world = parent ? parent->TransformPoint(legTarget_) : legTarget_;
     legDestination_ = destination;
+    // In the controller's space: the leg crosses the view even while the camera travels.
     // Only `this` in the completion: a larger capture would put each leg's call on the heap.
-    tween_ = eng::Tween::Move(transform(), world, time, true, [this] {
+    tween_ = eng::Tween::MoveLocal(transform(), legTarget_, time, true, [this] {
         tween_ = 0;
         OnMoveComplete(legDestination_);
     });
@@ -163,6 +162,7 @@ void BirdController::Awake() {
     GameController* gc = GameController::Instance();
     level_ = gc ? gc->levelDetail : nullptr;
     spawnWait = level_ ? level_->birdSpawnTime : 0;
+    waiting_.reserve(16);
 }
 
 void BirdController::OnEnable() {
@@ -171,6 +171,7 @@ void BirdController::OnEnable() {
     Bird::OnBirdMovementComplete += {this, &BirdController::OnMovementComplete};
     Pirate::OnPirateEnableEvent += {this, &BirdController::SetPirate};
     Pirate::OnPirateDisableEvent += {this, &BirdController::ResetPirate};
+    KeepSpawning();
 }
 
 void BirdController::OnDisable() {
@@ -179,6 +180,15 @@ void BirdController::OnDisable() {
     Bird::OnBirdMovementComplete -= {this, &BirdController::OnMovementComplete};
     Pirate::OnPirateEnableEvent -= {this, &BirdController::SetPirate};
     Pirate::OnPirateDisableEvent -= {this, &BirdController::ResetPirate};
+    // Its routines end with it; the waiting sequences go on when it is enabled again.
+    StopCoroutine("SpawnBird");
+    spawning_ = false;
+}
+
+void BirdController::KeepSpawning() {
+    if (spawning_ || waiting_.empty()) return;
+    spawning_ = true;
+    StartCoroutine(SpawnWaiting(), "SpawnBird");
 }
 
 void BirdController::DrawType() { currentType = MovementType(eng::Random::Current().Range(1, 4)); }
@@ -186,25 +196,43 @@ void BirdController::DrawType() { currentType = MovementType(eng::Random::Curren
 void BirdController::StartSpawnBird() {
     spawnCount = 2;
     DrawType();
-    StartCoroutine(SpawnBird(level_ ? level_->birdCount : 0), "SpawnBird");
+    SpawnBird(level_ ? level_->birdCount : 0);
 }
 
-eng::Routine BirdController::SpawnBird(int count) {
-    if (!level_) co_return;
+void BirdController::SpawnBird(int count) {
+    if (!level_) return;
     if (level_->birdCount > 1 && spawnCount > 1) {
         DrawType();
         spawnCount = 0;
     }
-    co_await eng::WaitForSecondsRealtime(spawnWait);
-    if (count <= 0) co_return;
-    const eng::Ref<eng::GameObject>& tmpl = level_->allowBird ? birdPrefab : attackBirdPrefab;
-    for (int i = 0; i < count; ++i) {
-        spawnRight = !spawnRight;
-        eng::GameObject* b = TakeBird(tmpl);
-        if (!b) co_return;
-        ++birdsSpawned_;
-        if (auto* bird = b->GetComponent<Bird>()) bird->StartTurn(currentType, spawnRight);
-        ++spawnCount;
+    waiting_.push_back({eng::Time::realtimeSinceStartup() + double(spawnWait), eng::Time::frameCount(), count});
+    KeepSpawning();
+}
+
+// Each sequence ends as its own wait would: in a later frame, once its real time has come, in
+// the order they began; each takes the pattern and side as they are when it ends.
+eng::Routine BirdController::SpawnWaiting() {
+    for (;;) {
+        const double now = eng::Time::realtimeSinceStartup();
+        const long long frame = eng::Time::frameCount();
+        for (size_t i = 0; i < waiting_.size();) {
+            const Waiting w = waiting_[i];
+            if (w.frame >= frame || now < w.dueAt) {
+                ++i;
+                continue;
+            }
+            waiting_.erase(waiting_.begin() + std::ptrdiff_t(i));
+            const eng::Ref<eng::GameObject>& tmpl = level_->allowBird ? birdPrefab : attackBirdPrefab;
+            for (int n = 0; n < w.count; ++n) {
+                spawnRight = !spawnRight;
+                eng::GameObject* b = TakeBird(tmpl);
+                if (!b) break;
+                ++birdsSpawned_;
+                if (auto* bird = b->GetComponent<Bird>()) bird->StartTurn(currentType, spawnRight);
+                ++spawnCount;
+            }
+        }
+        co_await eng::NextFrame();
     }
 }
 
@@ -221,6 +249,8 @@ eng::GameObject* BirdController::TakeBird(const eng::Ref<eng::GameObject>& tmpl)
         Bird* bird = go ? go->GetComponent<Bird>() : nullptr;
         if (!bird || bird->template_ != tmpl.get()) continue;
         resting_.erase(resting_.begin() + std::ptrdiff_t(i));
+        // Flying again stands for a new bird: it measures the view as it is now, zoom and all.
+        bird->Init();
         return go;
     }
     std::erase_if(resting_, [](const eng::Ref<eng::GameObject>& r) { return !r; });
@@ -233,7 +263,7 @@ eng::GameObject* BirdController::TakeBird(const eng::Ref<eng::GameObject>& tmpl)
     return go;
 }
 
-void BirdController::OnMovementComplete() { StartCoroutine(SpawnBird(1), "SpawnBird"); }
+void BirdController::OnMovementComplete() { SpawnBird(1); }
 
 void BirdController::SetPirate(eng::GameObject* pirate) {
     eng::Debug::Log("pirate satted");
@@ -249,7 +279,7 @@ void BirdController::BirdTouched(eng::GameObject* other) {
     if (!other || !other->CompareTag("Bird")) return;
     eng::Debug::Log("Bird Detected");
     eng::Destroy(other);
-    StartCoroutine(SpawnBird(1), "SpawnBird");
+    SpawnBird(1);
 }
 
 void BirdController::OnCollisionEnter2D(const eng::Collision2D& c) { BirdTouched(c.gameObject); }

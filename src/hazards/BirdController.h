@@ -102,7 +102,20 @@ public:
 
 private:
     friend class Bird;
-    eng::Routine SpawnBird(int count);
+    /// One spawn sequence: draws the pattern anew when due, then, `spawnWait` later, sends out
+    /// `count` birds.
+    void SpawnBird(int count);
+    /// Runs every waiting spawn sequence in one routine: a routine for each would allocate
+    /// whenever a bird finishes in play.
+    eng::Routine SpawnWaiting();
+    void KeepSpawning();
+    struct Waiting {
+        double dueAt;
+        long long frame;  // the frame it began in; it ends in a later one
+        int count;
+    };
+    std::vector<Waiting> waiting_;
+    bool spawning_ = false;
     void PutAway(Bird* bird);
     eng::GameObject* TakeBird(const eng::Ref<eng::GameObject>& tmpl);
     std::vector<eng::Ref<eng::GameObject>> resting_;

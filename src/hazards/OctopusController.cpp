@@ -24,6 +24,15 @@ eng::Vec3 Lerp(eng::Vec3 a, eng::Vec3 b, float t) {
 std::string Text(eng::Vec3 v) { return eng::Format("({0}, {1}, {2})", v.x, v.y, v.z); }
 }  // namespace
 
+std::string StrokeCurve::CheckAfterLoad() {
+    if (std::string e = eng::AnimationCurve::CheckAfterLoad(); !e.empty()) return e;
+    if (keys().empty()) return "has no keys: give it keys from (0, 0) to (1, 1), or leave it out for the ease-in-out";
+    const float end = Evaluate(1);
+    if (!(std::fabs(end - 1) <= 1e-4f))
+        return eng::Format("must reach 1 at time 1, where the arms arrive, but it is {0} there", end);
+    return {};
+}
+
 void OctopusController::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);
     v("octopusPrefab", octopusPrefab);
@@ -34,12 +43,26 @@ void OctopusController::Awake() {
     if (eng::Camera* cam = eng::Camera::main()) transform()->SetPosition(cam->transform()->position());
 }
 
-void OctopusController::OnEnable() { GameController::OnLevelLoadComplete += {this, &OctopusController::SpawnOctopus}; }
+void OctopusController::OnEnable() {
+    GameController::OnLevelLoadComplete += {this, &OctopusController::SpawnOctopus};
+    GameController::OnLevelComplete += {this, &OctopusController::LevelCompleteBeforeSpawn};
+}
 
-void OctopusController::OnDisable() { GameController::OnLevelLoadComplete -= {this, &OctopusController::SpawnOctopus}; }
+void OctopusController::OnDisable() {
+    GameController::OnLevelLoadComplete -= {this, &OctopusController::SpawnOctopus};
+    GameController::OnLevelComplete -= {this, &OctopusController::LevelCompleteBeforeSpawn};
+}
+
+// The octopus's sink removes its controller. A level landed while the camera was still framing
+// it has no octopus yet: the controller would stay and bring one out on the next level, beside
+// that level's own.
+void OctopusController::LevelCompleteBeforeSpawn() {
+    if (!spawned_) eng::Destroy(gameObject());
+}
 
 void OctopusController::SpawnOctopus() {
     if (!octopusPrefab) return;
+    spawned_ = true;
     eng::GameObject* o = eng::Instantiate(octopusPrefab, {0, 0, 0}, 0, transform());
     o->transform()->SetPosition({0, -25, 10});
     o->SetActive(true);
@@ -57,6 +80,7 @@ void OctopusHand::ClearHands() {
 
 void Octopus::Visit(eng::FieldVisitor& v) {
     eng::Component::Visit(v);
+    v("handAnimateCurve", handAnimateCurve);
     v("leftHandRanderer", leftHandRanderer);
     v("rightHandRanderer", rightHandRanderer);
     v("leftHandCollider", leftHandCollider);
@@ -186,13 +210,13 @@ eng::Routine Octopus::ControlMovement() {
         // Raise, then fold, in this routine: nested routines per stroke would allocate in play.
         stroking_ = true;
         for (const bool raise : {true, false}) {
-            // Raising loops while below the target and folding while above it, both from where
-            // the arms stand now, so a stroke cut short by the level's end leaves them there.
+            // Raising only ever lifts the arms and folding only lowers them, each from where the
+            // arms stand now: a reach below the folded height (a tiny handSize) leaves them
+            // folded rather than swapping the strokes.
             const float target = raise ? maxHeight : minHeight;
             float current = 0;
             const float startPos = HandHeight();
-            const bool up = target > startPos;
-            while (up ? HandHeight() < target : HandHeight() > target) {
+            while (raise ? HandHeight() < target : HandHeight() > target) {
                 current = std::min(current + eng::Time::unscaledDeltaTime(), kStrokeSeconds);
                 float a = handAnimateCurve.Evaluate(current / kStrokeSeconds);
                 // At the stroke's end the arms stand exactly at the target: a blend that rounds

@@ -2,6 +2,7 @@
 // The octopus: its spawner under the camera, the body that rises, patrols between the ship
 // and the landing area and raises its arms every few seconds, and the arms. All of its motion
 // runs on real time.
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -14,6 +15,14 @@ class SpriteRenderer;
 class BoxCollider2D;
 }  // namespace eng
 
+/// The blend over an arm stroke, normalized time to factor, as the octopus template sets it. It
+/// must reach 1 at time 1: the stroke ends when the arms arrive.
+struct StrokeCurve : eng::AnimationCurve {
+    StrokeCurve() = default;
+    StrokeCurve(eng::AnimationCurve c) : eng::AnimationCurve(std::move(c)) {}
+    std::string CheckAfterLoad();
+};
+
 class OctopusController : public eng::Component {
 public:
     eng::Ref<eng::GameObject> octopusPrefab;
@@ -23,6 +32,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void SpawnOctopus();
+
+private:
+    void LevelCompleteBeforeSpawn();
+    bool spawned_ = false;
 };
 
 class OctopusHand : public eng::Component {
@@ -42,8 +55,7 @@ public:
     /// The arms rest 3 or 4 whole seconds between strokes.
     static constexpr float kShortestPause = 3;
 
-    /// Blend over a stroke, normalized time to factor; it must reach 1 at 1.
-    eng::AnimationCurve handAnimateCurve = eng::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    StrokeCurve handAnimateCurve = eng::AnimationCurve::EaseInOut(0, 0, 1, 1);
     eng::Ref<eng::SpriteRenderer> leftHandRanderer, rightHandRanderer;
     eng::Ref<eng::BoxCollider2D> leftHandCollider, rightHandCollider;
     std::vector<eng::Ref<OctopusHand>> hands;

@@ -1,5 +1,6 @@
 #include "hazards/Shark.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GameController.h"
@@ -26,7 +27,16 @@ eng::GameObject* Shark::Fasten(const eng::Collision2D& c) {
     return other;
 }
 
-void Shark::OnCollisionEnter2D(const eng::Collision2D& c) { Fasten(c); }
+void Shark::HideUnderWater(eng::GameObject* caught) {
+    // Carried under: the water's mask hides it as it hides the shark.
+    if (auto* r = caught->GetComponent<eng::SpriteRenderer>()) r->maskInteraction = eng::SpriteMaskInteraction::VisibleOutsideMask;
+}
+
+void Shark::OnCollisionEnter2D(const eng::Collision2D& c) {
+    // The striking shark sinks with its catch as well: left unmasked, the character would be
+    // seen going down through the sea after the shark has gone from sight.
+    if (eng::GameObject* caught = Fasten(c)) HideUnderWater(caught);
+}
 
 void JumpShark::Awake() {
     eng::Transform* root = transform()->parent();
@@ -37,13 +47,6 @@ void JumpShark::OnEnable() { GameController::OnLevelComplete += {this, &JumpShar
 
 void JumpShark::OnDisable() { GameController::OnLevelComplete -= {this, &JumpShark::OnLevelComplete}; }
 
-void JumpShark::OnCollisionEnter2D(const eng::Collision2D& c) {
-    eng::GameObject* caught = Fasten(c);
-    if (!caught) return;
-    // Carried under: the water's mask hides it as it hides the shark.
-    if (auto* r = caught->GetComponent<eng::SpriteRenderer>()) r->maskInteraction = eng::SpriteMaskInteraction::VisibleOutsideMask;
-}
-
 void JumpShark::OnLevelComplete() {
     if (myAnimator) myAnimator->SetTrigger(ANIM_DESTROY);
     else DestroyShark();  // nothing would ever play the clip that ends it
@@ -52,7 +55,14 @@ void JumpShark::OnLevelComplete() {
 bool JumpShark::LeapingIn(float gameSeconds) const {
     if (!myAnimator) return false;
     eng::AnimatorStateInfo info = myAnimator->GetCurrentAnimatorStateInfo();
-    float t = std::fmod(info.normalizedTime * info.length + gameSeconds * info.speed, kLoopSeconds);
+    float start;
+    if (info.IsName("Wait")) start = 0;
+    else if (info.IsName("Leap")) start = kLeapFrom;
+    else if (info.IsName("Return")) start = kLeapTo;
+    else return false;  // diving away for good
+    // A state may sit a frame at its end before the next one takes over.
+    const float into = std::min(info.normalizedTime, 1.f) * info.length;
+    float t = std::fmod(start + into + gameSeconds * info.speed, kLoopSeconds);
     return t >= kLeapFrom && t <= kLeapTo;
 }
 

@@ -20,6 +20,8 @@ public:
 protected:
     /// Re-parents a touching character under this body; the character it took, or null.
     eng::GameObject* Fasten(const eng::Collision2D& c);
+    /// Lets the water's mask hide a caught character, as it hides the shark.
+    static void HideUnderWater(eng::GameObject* caught);
 };
 
 /// A shark that leaps on its own animation loop at a fixed place; the loop belongs to its root,
@@ -27,7 +29,8 @@ protected:
 class JumpShark : public Shark {
 public:
     static constexpr const char* ANIM_DESTROY = "Destroy";
-    /// The jump clip's loop and the part of it spent out of the water (anims/JumpShark/Jump).
+    /// The jump loop (anims/JumpShark): "Wait" under water, "Leap" out of it, "Return" under
+    /// water again, and the seconds into the loop at which the leap starts and ends.
     static constexpr float kLoopSeconds = 4.7f, kLeapFrom = 2.2f, kLeapTo = 3.8f;
     eng::Animator* myAnimator = nullptr;
 
@@ -35,7 +38,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnCollisionEnter2D(const eng::Collision2D& c) override;
     void OnLevelComplete();
     /// True when, `gameSeconds` from now, the shark will be out of the water.
     bool LeapingIn(float gameSeconds) const;

@@ -1,8 +1,11 @@
 #include <cmath>
 #include <vector>
 
+#include "camera/CameraController.h"
+#include "core/Util.h"
 #include "hazards/BirdController.h"
 #include "hazards/HazardFixture.h"
+#include "platform/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace {
@@ -97,6 +100,33 @@ TEST_F(BirdTest, EachPatternFliesItsLegsOnRealTimeAndFinishes) {
     }
 }
 
+// The camera follows the play during a leg: the bird keeps to its straight line across the view.
+TEST_F(BirdTest, ALegCrossesTheViewWhileTheCameraTravels) {
+    const float flyTime = 2;
+    ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdSpawnTime", 1000}, {"birdFlyTime", flyTime}})))
+        << world().fatalMessage();
+    ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+    BirdController* bc = controller();
+    ASSERT_NE(bc, nullptr);
+    Bird* b = world().Instantiate(bc->birdPrefab, bc->transform())->GetComponent<Bird>();
+    b->StartTurn(MovementType::InRoamOut, true);
+    const eng::Vec3 from = b->transform()->localPosition();
+    const float to = b->legTargetX();
+    eng::Transform* cam = eng::Camera::main()->transform();
+    const float camStart = cam->position().x;
+    const int frames = int(flyTime * 60) - 1;
+    for (int i = 1; i <= frames; ++i) {
+        cam->SetPosition(cam->position() + eng::Vec3(0.1f, 0.02f, 0));
+        h->Step(1);
+        const float f = float(i) / (flyTime * 60);
+        ASSERT_NEAR(b->transform()->localPosition().x, from.x + (to - from.x) * f, 1e-3f) << "frame " << i;
+        ASSERT_NEAR(b->transform()->localPosition().y, from.y * (1 - f), 1e-3f) << "frame " << i;
+    }
+    ASSERT_GT(cam->position().x - camStart, 0.1f * frames * 0.9f) << "the camera really travelled";
+    ASSERT_TRUE(h->StepUntil([&] { return b->legTargetX() != to; }, 0.05f)) << "the next leg begins on time";
+    EXPECT_NEAR(b->transform()->localPosition().x, to, 1e-4f) << "from the turning point of the view";
+}
+
 TEST_F(BirdTest, AWaveComesAfterTheSpawnTimeAndEachFinishedBirdIsReplacedFromTheOtherSide) {
     ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdCount", 1}, {"birdSpawnTime", 0.5f}, {"birdFlyTime", 0.6f}})))
         << world().fatalMessage();
@@ -114,6 +144,31 @@ TEST_F(BirdTest, AWaveComesAfterTheSpawnTimeAndEachFinishedBirdIsReplacedFromThe
     EXPECT_NEAR(world().clock().unscaledTime - gone, 0.5, 1.5 / 60) << "a replacement after the spawn time";
     ASSERT_EQ(birds().size(), 1u);
     EXPECT_LT(birds()[0]->transform()->localPosition().x, 0) << "and from the other side";
+}
+
+// A wave of two flies the same pattern and finishes together: the two spawn sequences wait side
+// by side and end in the same frame, the first drawing the pattern for both.
+TEST_F(BirdTest, TwoBirdsFinishingTogetherAreReplacedTogetherFromBothSides) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdCount", 2}, {"birdSpawnTime", 0.5f}, {"birdFlyTime", 0.5f}})))
+        << world().fatalMessage();
+    ASSERT_TRUE(h->StepUntil([&] { return ready > 0; }, 30));
+    BirdController* bc = controller();
+    ASSERT_NE(bc, nullptr);
+    ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() == 2; }, 2));
+    ASSERT_EQ(birds().size(), 2u);
+    EXPECT_LT(birds()[0]->transform()->localPosition().x * birds()[1]->transform()->localPosition().x, 0)
+        << "the wave comes from both sides";
+    ASSERT_TRUE(h->StepUntil([&] { return birds().empty(); }, 3)) << "both finish";
+    double gone = world().clock().unscaledTime;
+    ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() > 2; }, 2));
+    EXPECT_NEAR(world().clock().unscaledTime - gone, 0.5, 1.5 / 60);
+    EXPECT_EQ(bc->birdsSpawned(), 4) << "both replacements in the same frame";
+    std::vector<Bird*> next = birds();
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0]->currentType, next[1]->currentType);
+    EXPECT_EQ(next[0]->currentType, bc->currentType);
+    EXPECT_LT(next[0]->transform()->localPosition().x * next[1]->transform()->localPosition().x, 0)
+        << "from opposite sides";
 }
 
 TEST_F(BirdTest, AFinishedBirdFliesTheNextPatternItselfAndOneCarryingACharacterGoes) {
@@ -140,6 +195,34 @@ TEST_F(BirdTest, AFinishedBirdFliesTheNextPatternItselfAndOneCarryingACharacterG
     EXPECT_FALSE(loadRef);
     ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() == 3; }, 2));
     EXPECT_EQ(birds().size(), 1u) << "and a new copy replaces it";
+}
+
+// Each bird reads the view's size when it comes out; one flying again after the camera zoomed
+// turns at the edges of the view as it is then.
+TEST_F(BirdTest, ABirdFlyingAgainTurnsAtTheEdgesOfTheViewAsItIsThen) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowBird", true}, {"birdCount", 1}, {"birdSpawnTime", 0.5f}, {"birdFlyTime", 0.5f}})))
+        << world().fatalMessage();
+    ASSERT_TRUE(h->StepUntil([&] { return ready > 0; }, 30));
+    BirdController* bc = controller();
+    ASSERT_NE(bc, nullptr);
+    ASSERT_TRUE(h->StepUntil([&] { return birds().size() == 1; }, 2));
+    Bird* first = birds()[0];
+    const float before = first->rightSideXPos;
+    EXPECT_NEAR(before, Util::CamWidth() - first->birdWidth - first->xOffset, 1e-4f);
+    ASSERT_TRUE(h->StepUntil([&] { return birds().empty(); }, 3));
+    // The rig would zoom back; hold the camera at a wider view.
+    world().FindObjectOfType<CameraController>()->SetEnabled(false);
+    eng::Camera::main()->orthographicSize *= 1.25f;
+    ASSERT_TRUE(h->StepUntil([&] { return bc->birdsSpawned() == 2; }, 2));
+    ASSERT_EQ(birds().size(), 1u);
+    Bird* again = birds()[0];
+    ASSERT_EQ(again, first) << "the same bird flies again";
+    EXPECT_NEAR(again->rightSideXPos, Util::CamWidth() - again->birdWidth - again->xOffset, 1e-4f);
+    EXPECT_GT(again->rightSideXPos, before + 1);
+    EXPECT_NEAR(again->flyHeight, Util::CamHight() / 2.5f, 1e-4f);
+    // It starts at its side's turning point, or four half-widths beyond it for InOut.
+    const float out = std::fabs(again->startPosX) - again->rightSideXPos;
+    EXPECT_TRUE(std::fabs(out) < 1e-3f || std::fabs(out - 4 * again->birdWidth) < 1e-3f) << out;
 }
 
 TEST_F(BirdTest, ABirdCarriesOffACharacterItHitsAndTakesItAlongWhenItGoes) {

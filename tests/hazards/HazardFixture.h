@@ -49,6 +49,9 @@ protected:
         GameController::OnPirateDead -= {this, 2, nullptr};
         h.reset();
     }
+    /// Content files a test adds (path in the content folder → JSON), written by Start.
+    std::map<std::string, nlohmann::json> files;
+
     /// Plays from level 1, whose record the test sets, in fresh content (a second call starts
     /// over); false when the scene does not load.
     bool Start(nlohmann::json level1, std::function<void(nlohmann::json&)> editScene = {}) {
@@ -58,6 +61,7 @@ protected:
         content->levels[1] = std::move(level1);
         content->editScene = std::move(editScene);
         content->Write();
+        for (const auto& [path, json] : files) content->dir.Write(path, json.dump(2));
         h = std::make_unique<testing_support::Harness>(content->dir.str());
         GameController::OnLevelLoadComplete -= {this, 1, nullptr};
         GameController::OnPirateDead -= {this, 2, nullptr};
@@ -66,6 +70,10 @@ protected:
         return h->Load("game");
     }
     GameController* gc() { return GameController::Instance(); }
+    /// A shipped content file, read as JSON.
+    static nlohmann::json Shipped(const std::string& path) {
+        return nlohmann::json::parse(std::ifstream(fs::path(SLINGAHOY_SOURCE_ASSETS) / path));
+    }
     eng::World& world() { return h->world(); }
     Tovarn::SlingshootController* sling() { return world().FindObjectOfType<Tovarn::SlingshootController>(); }
     /// Steps until the camera has framed the level and the slingshot holds a character.

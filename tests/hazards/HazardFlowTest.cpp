@@ -7,7 +7,12 @@
 #include "hazards/OctopusController.h"
 #include "hazards/Shark.h"
 #include "hazards/SharkController.h"
+#include "core/CharacterConotrollerEvents.h"
+#include "core/GameManager.h"
+#include "platform/Application.h"
 #include "platform/Camera.h"
+#include "platform/SceneManager.h"
+#include "support/FakeAds.h"
 
 namespace {
 
@@ -95,6 +100,66 @@ TEST_F(HazardFlowTest, EveryHazardIsGoneSoonAfterTheLevelIsCompleted) {
     h->Step(60);
     EXPECT_EQ(Count<JumpShark>(), 0);
     EXPECT_EQ(Count<Octopus>() + Count<OctopusController>(), 0);
+}
+
+// A game over leaves the play scene through the revive or the game-over panel's restart; the
+// level's hazards go with the old scene, and the new one places them afresh at its level.
+TEST_F(HazardFlowTest, AfterAGameOverTheHazardsGoWithTheSceneAndAReviveBringsTheLevelsOnesBack) {
+    testing_support::FakeAds ads;
+    ads.loaded = true;
+    eng::Application::SetReachabilityOverride(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+    const nlohmann::json everything = {{"allowShark", true}, {"allowJumpShark", true}, {"jumpSharkCount", 2},
+                                       {"allowOctopus", true}, {"allowBird", true}, {"birdCount", 2},
+                                       {"birdSpawnTime", 0}};
+    for (bool revive : {true, false}) {
+        SCOPED_TRACE(revive ? "revived" : "restarted from the game-over panel");
+        ASSERT_TRUE(Start(IslandLevel(everything))) << world().fatalMessage();
+        ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+        ASSERT_TRUE(h->StepUntil([&] { return Count<Octopus>() == 1 && Count<Bird>() == 2; }, 2));
+        std::vector<eng::Ref<eng::GameObject>> old;
+        for (auto* c : world().FindObjectsOfType<SharkController>(true)) old.emplace_back(c->gameObject());
+        for (auto* c : world().FindObjectsOfType<JumpShark>(true)) old.emplace_back(c->gameObject());
+        for (auto* c : world().FindObjectsOfType<Octopus>(true)) old.emplace_back(c->gameObject());
+        for (auto* c : world().FindObjectsOfType<BirdController>(true)) old.emplace_back(c->gameObject());
+        for (auto* c : world().FindObjectsOfType<Bird>(true)) old.emplace_back(c->gameObject());
+        ASSERT_EQ(old.size(), 7u);
+
+        CharacterConotrollerEvents::OnAllBabyDead.Raise();  // the last character is lost
+        h->Step(70);
+        ASSERT_TRUE(gc()->reviveOffered());
+        ready = 0;
+        if (revive) {
+            gc()->OnRewardProcessed(true, RewardType::Life);
+        } else {
+            gc()->OnRewardProcessed(false, RewardType::Life);
+            world().scenes().LoadScene("game");
+        }
+        ASSERT_TRUE(h->StepUntil([&] { return std::none_of(old.begin(), old.end(), [](auto& r) { return bool(r); }); }, 2))
+            << "the old scene's hazards are gone with it";
+        ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+        EXPECT_EQ(GameManager::Instance()->currentLevel, 1);
+        ASSERT_TRUE(h->StepUntil([&] { return Count<Octopus>() == 1 && Count<Bird>() == 2; }, 2))
+            << "the octopus and the birds come out again";
+        EXPECT_EQ(Count<SharkController>(), 1);
+        EXPECT_EQ(JumpSharkXs(), (std::vector<float>{31.5f, 39.5f}));
+        EXPECT_EQ(Count<OctopusController>(), 1);
+        EXPECT_EQ(Count<BirdController>(), 1);
+        for (auto& r : old) EXPECT_FALSE(r);
+    }
+    eng::Application::SetReachabilityOverride(std::nullopt);
+}
+
+// From the second level on a throw is taken as soon as the ship stops, so a level may be landed
+// before the camera has framed it and the octopus has come out: its controller must not stay.
+TEST_F(HazardFlowTest, ALevelLandedBeforeTheOctopusCameOutLeavesNoOctopusBehind) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowOctopus", true}}))) << world().fatalMessage();
+    ASSERT_TRUE(h->StepUntil([&] { return Count<OctopusController>() == 1; }, 30)) << world().fatalMessage();
+    ASSERT_EQ(ready, 0) << "still framing";
+    gc()->LevelComplete();
+    h->Step(2);
+    EXPECT_EQ(Count<OctopusController>(), 0);
+    h->Step(60 * 4);  // the framing, had it gone on, would have ended by now
+    EXPECT_EQ(Count<OctopusController>() + Count<Octopus>(), 0);
 }
 
 struct BadCase {

@@ -69,6 +69,130 @@ TEST_F(OctopusTest, PatrolAndArmsFollowTheRecordOnRealTime) {
     }
 }
 
+// Over one arm cycle the arms rise to their reach and fold back, never below the folded
+// height: a reach below it (a tiny handSize) leaves them folded instead of swapping the strokes.
+TEST_F(OctopusTest, ArmsRiseFirstAndNeverSinkBelowTheFoldedHeight) {
+    const struct {
+        float handSize;
+        float top;  // the tallest the arms stand: 16 x handSize, or folded (1.8) when that is less
+    } cases[] = {{0.05f, 1.8f}, {0.1f, 1.8f}, {0.2f, 3.2f}, {0.5f, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("handSize " + std::to_string(c.handSize));
+        ASSERT_TRUE(Start(IslandLevel({{"allowOctopus", true}, {"handSize", c.handSize}}))) << world().fatalMessage();
+        ASSERT_TRUE(RunUntilPatrolling()) << world().fatalMessage();
+        Octopus* o = octopus();
+        const float folded = o->minHeight;
+        ASSERT_FLOAT_EQ(o->HandHeight(), folded);
+        float lowest = folded, highest = folded, previous = folded;
+        bool wentUp = false, cameDown = false, downBeforeUp = false;
+        for (int i = 0; i < 60 * 16; ++i) {  // the longest pause and both strokes
+            h->Step(1);
+            float hgt = o->HandHeight();
+            lowest = std::min(lowest, hgt);
+            highest = std::max(highest, hgt);
+            if (hgt > previous) wentUp = true;
+            if (hgt < previous) (wentUp ? cameDown : downBeforeUp) = true;
+            previous = hgt;
+        }
+        EXPECT_GE(lowest, folded - 1e-4f) << "never below the folded height";
+        EXPECT_NEAR(highest, c.top, 1e-4f);
+        EXPECT_FALSE(downBeforeUp) << "the first stroke raises";
+        EXPECT_EQ(wentUp, c.top > folded);
+        EXPECT_EQ(cameDown, c.top > folded);
+        EXPECT_NEAR(o->HandHeight(), folded, 1e-4f) << "folded again at the end of the cycle";
+    }
+}
+
+// The stroke's blend comes from the template, and a curve that cannot end a stroke is refused
+// with the template file and the field named.
+class OctopusCurveTest : public OctopusTest {
+protected:
+    /// Content whose octopus template sets `curve` (null: leaves it out).
+    bool StartWithCurve(const nlohmann::json& curve) {
+        nlohmann::json octopus = Shipped("prefabs/Hazards/Octopus.json");
+        for (auto& comp : octopus["components"])
+            if (comp["type"] == "Octopus") {
+                if (curve.is_null()) comp.erase("handAnimateCurve");
+                else comp["handAnimateCurve"] = curve;
+            }
+        nlohmann::json controller = Shipped("prefabs/Hazards/OctopusController.json");
+        controller["components"][0]["octopusPrefab"] = {{"template", "edited/Octopus"}};
+        files = {{"edited/Octopus.json", octopus}, {"edited/OctopusController.json", controller}};
+        return Start(IslandLevel({{"allowOctopus", true}}), [](nlohmann::json& scene) {
+            for (auto& o : scene["objects"])
+                if (o.contains("components"))
+                    for (auto& comp : o["components"])
+                        if (comp["type"] == "GameController")
+                            comp["octopusController"] = {{"template", "edited/OctopusController"}};
+        });
+    }
+    /// Real seconds from the start of a raise until the arms reach their height, and the height
+    /// after the first quarter of the stroke's five seconds.
+    void Raise(double& seconds, float& atQuarter) {
+        ASSERT_TRUE(RunUntilPatrolling()) << world().fatalMessage();
+        Octopus* o = octopus();
+        ASSERT_TRUE(h->StepUntil([&] { return o->handsMoving(); }, 6));
+        double up = world().clock().unscaledTime;
+        h->Step(75);
+        atQuarter = o->HandHeight();
+        ASSERT_TRUE(h->StepUntil([&] { return o->HandHeight() >= o->maxHeight; }, 7));
+        seconds = world().clock().unscaledTime - up;
+    }
+};
+
+TEST_F(OctopusCurveTest, TheTemplatesCurveShapesTheStrokeAndEaseInOutIsTheDefault) {
+    const struct {
+        const char* name;
+        nlohmann::json curve;
+        double seconds;    // to reach full height
+        float atQuarter;   // share of the way after 1.25 s
+    } cases[] = {
+        {"left out: ease in and out", nullptr, 5, 0.15625f},
+        {"a straight line", {{"keys", {{{"time", 0}, {"value", 0}}, {{"time", 1}, {"value", 1}}}}, {"tangentMode", "Linear"}},
+         5, 0.25f},
+        {"a line that arrives at half time ends the stroke there",
+         {{"keys", {{{"time", 0}, {"value", 0}}, {{"time", 0.5}, {"value", 1}}, {{"time", 1}, {"value", 1}}}},
+          {"tangentMode", "Linear"}},
+         2.5, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StartWithCurve(c.curve)) << world().fatalMessage();
+        double seconds = 0;
+        float atQuarter = 0;
+        Raise(seconds, atQuarter);
+        const float folded = octopus()->minHeight, top = octopus()->maxHeight;
+        EXPECT_NEAR(seconds, c.seconds, 0.05);
+        EXPECT_NEAR((atQuarter - folded) / (top - folded), c.atQuarter, 0.01f);
+    }
+}
+
+TEST_F(OctopusCurveTest, ACurveThatCannotEndAStrokeIsRefusedNamingTheFileAndField) {
+    const struct {
+        const char* name;
+        nlohmann::json curve;
+        const char* says;
+    } cases[] = {
+        {"no keys", {{"keys", nlohmann::json::array()}}, "has no keys"},
+        {"stops short of 1", {{"keys", {{{"time", 0}, {"value", 0}}, {{"time", 1}, {"value", 0.9}}}}}, "must reach 1"},
+        {"keys out of order", {{"keys", {{{"time", 1}, {"value", 1}}, {{"time", 0}, {"value", 0}}}}}, "must increase"},
+        {"not a curve", "EaseInOut", "handAnimateCurve"},
+        {"a key that is not a number", {{"keys", {{{"time", 0}, {"value", "zero"}}, {{"time", 1}, {"value", 1}}}}},
+         "value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool loaded = StartWithCurve(c.curve);
+        if (loaded) h->StepUntil([&] { return world().quitRequested(); }, 30);
+        std::string msg = world().fatalMessage();
+        ASSERT_FALSE(msg.empty()) << "the game must stop, not play on";
+        EXPECT_NE(msg.find("edited/Octopus.json"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("handAnimateCurve"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.says), std::string::npos) << msg;
+        EXPECT_EQ(Count<Octopus>(), 0) << "no octopus plays with it";
+    }
+}
+
 TEST_F(OctopusTest, ARaisedArmKillsACharacterInFlightWhichVanishes) {
     ASSERT_TRUE(Start(IslandLevel({{"allowOctopus", true}}))) << world().fatalMessage();
     ASSERT_TRUE(RunUntilPatrolling()) << world().fatalMessage();

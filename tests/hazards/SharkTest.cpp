@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "hazards/HazardFixture.h"
 #include "hazards/Shark.h"
@@ -101,6 +102,8 @@ TEST_F(SharkTest, CatchesACharacterInFlightThroughPhysicsAndSinksWithIt) {
     EXPECT_EQ(deaths, 1);
     EXPECT_TRUE(s->isPirateDetected);
     EXPECT_EQ(p->transform()->parent(), b->transform()) << "fastened to the shark's body";
+    EXPECT_EQ(p->GetComponent<eng::SpriteRenderer>()->maskInteraction, eng::SpriteMaskInteraction::VisibleOutsideMask)
+        << "hidden by the water as it goes down, like the shark";
     EXPECT_TRUE(h->log().Contains("Shark  ::::  moveDown + isPirateDeadTrue    FF   False"));
     float caughtAt = p->transform()->position().y;
     h->Step(90);
@@ -150,6 +153,78 @@ TEST_F(SharkTest, AJumpSharkCarriesACharacterUnderHiddenByTheWater) {
     EXPECT_EQ(p->transform()->parent(), j->transform());
     EXPECT_EQ(p->GetComponent<eng::SpriteRenderer>()->maskInteraction, eng::SpriteMaskInteraction::VisibleOutsideMask);
     ASSERT_TRUE(h->StepUntil([&] { return p->transform()->position().y < -2; }, 3)) << "carried under";
+}
+
+// What the bot reads of a jump shark: whether it will be out of the water some time ahead, read
+// against where the body really is then, over two whole loops of its states.
+TEST_F(SharkTest, AJumpSharksLeapIsForeseenAcrossItsLoop) {
+    ASSERT_TRUE(Start(IslandLevel({{"allowJumpShark", true}}))) << world().fatalMessage();
+    ASSERT_TRUE(RunUntilReady()) << world().fatalMessage();
+    JumpShark* j = jumpShark();
+    ASSERT_NE(j, nullptr);
+    const int ahead = 30;  // half a second
+    std::vector<bool> foreseen, out;
+    for (int i = 0; i < 60 * 10; ++i) {
+        foreseen.push_back(j->LeapingIn(ahead / 60.f));
+        out.push_back(j->transform()->localPosition().y > -3.19f);
+        h->Step(1);
+    }
+    int checked = 0, leaping = 0;
+    for (size_t i = 0; i + ahead + 2 < out.size(); ++i) {
+        const size_t at = i + ahead;
+        if (out[at - 2] != out[at + 2]) continue;  // a frame or two either way at the edges
+        ++checked;
+        leaping += out[at];
+        EXPECT_EQ(foreseen[i], out[at]) << "frame " << i;
+    }
+    EXPECT_GT(leaping, 2 * 80) << "two leaps of about 1.6 s were seen";
+    EXPECT_GT(checked, 500);
+}
+
+// At the level's end a jump shark leaves from where it is: mid-leap it finishes the arc before
+// it dives, under water it dives at once; it never jumps to another place on the way.
+TEST_F(SharkTest, AJumpSharkLeavesFromWhereItIsWhenTheLevelEnds) {
+    const struct {
+        const char* name;
+        float fromSeconds;  // into the level's play when it ends
+        bool midLeap;
+    } cases[] = {{"under water", 0.5f, false}, {"rising out of the water", 2.45f, true},
+                 {"at the top of its leap", 3.0f, true}, {"falling back", 3.5f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start(IslandLevel({{"allowJumpShark", true}}))) << world().fatalMessage();
+        ASSERT_TRUE(h->StepUntil([&] { return ready > 0; }, 30)) << world().fatalMessage();
+        JumpShark* j = jumpShark();
+        ASSERT_NE(j, nullptr);
+        // A loop starts when the body, back under water, has swung to its start on the right.
+        bool wasLeft = false;
+        ASSERT_TRUE(h->StepUntil([&] {
+            float x = j->transform()->localPosition().x;
+            wasLeft = wasLeft || x < 0;
+            return wasLeft && x > 1.79f;
+        }, 6));
+        h->Step(int(std::lround(c.fromSeconds * 60)));
+        EXPECT_EQ(j->LeapingIn(0), c.midLeap);
+        eng::Ref<eng::GameObject> root(j->transform()->parent()->gameObject());
+        eng::Transform* bodyT = j->transform();
+        eng::Vec3 last = bodyT->localPosition();
+        gc()->LevelComplete();
+        float worstStep = 0, lowest = last.y;
+        int frames = 0;
+        for (; frames < 60 * 4 && root; ++frames) {
+            h->Step(1);
+            if (!root) break;
+            eng::Vec3 p = bodyT->localPosition();
+            worstStep = std::max(worstStep, std::hypot(p.x - last.x, p.y - last.y));
+            lowest = std::min(lowest, p.y);
+            last = p;
+        }
+        EXPECT_FALSE(root) << "removed at the end of its dive";
+        EXPECT_LT(worstStep, 0.25f) << "no jump from one frame to the next";
+        EXPECT_LT(lowest, -5) << "it dove out of sight";
+        if (c.midLeap) EXPECT_GT(frames, 0.8 * 60) << "the leap is finished before the dive";
+        else EXPECT_LT(frames, 0.9 * 60) << "under water it dives at once";
+    }
 }
 
 }  // namespace

@@ -16,6 +16,16 @@ int Tween::Move(Transform* target, Vec3 worldTarget, float seconds, bool ignoreT
                                                         std::move(onComplete));
 }
 
+int Tween::MoveLocal(Transform* target, Vec3 localTarget, float seconds, bool ignoreTimeScale,
+                     std::function<void()> onComplete) {
+    if (!target || target->destroyed()) {
+        Debug::LogError("Tween::MoveLocal: the node to move is missing");
+        return 0;
+    }
+    return World::Current().service<TweenSystem>().Move(target, localTarget, seconds, ignoreTimeScale,
+                                                        std::move(onComplete), true);
+}
+
 int Tween::Cancel(Transform* target) {
     auto* s = World::Current().findService<TweenSystem>();
     return s && target ? s->Cancel(target) : 0;

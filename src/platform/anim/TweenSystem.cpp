@@ -13,13 +13,14 @@ TweenSystem::TweenSystem(World& world) : world_(world) {
 
 TweenSystem::~TweenSystem() { world_.RemoveHook(hook_); }
 
-int TweenSystem::Move(Transform* target, Vec3 worldTarget, float seconds, bool ignoreTimeScale,
-                      std::function<void()> onComplete) {
+int TweenSystem::Move(Transform* target, Vec3 to, float seconds, bool ignoreTimeScale,
+                      std::function<void()> onComplete, bool local) {
     Entry e;
     e.id = nextId_++;
     e.target = target;
-    e.from = target->position();
-    e.to = worldTarget;
+    e.local = local;
+    e.from = local ? target->localPosition() : target->position();
+    e.to = to;
     e.seconds = seconds;
     e.realTime = ignoreTimeScale;
     e.onComplete = std::move(onComplete);
@@ -69,7 +70,9 @@ void TweenSystem::Step() {
         }
         e.elapsed += e.realTime ? clock.unscaledDeltaTime : clock.deltaTime;
         const bool arrived = e.elapsed >= e.seconds;
-        t->SetPosition(arrived ? e.to : Vec3::LerpUnclamped(e.from, e.to, e.elapsed / e.seconds));
+        const Vec3 p = arrived ? e.to : Vec3::LerpUnclamped(e.from, e.to, e.elapsed / e.seconds);
+        if (e.local) t->SetLocalPosition(p);
+        else t->SetPosition(p);
         if (!arrived) continue;
         e.done = true;
         std::function<void()> complete = std::move(e.onComplete);

@@ -17,7 +17,9 @@ public:
     TweenSystem(const TweenSystem&) = delete;
     TweenSystem& operator=(const TweenSystem&) = delete;
 
-    int Move(Transform* target, Vec3 worldTarget, float seconds, bool ignoreTimeScale, std::function<void()> onComplete);
+    /// `local`: `to` is in the parent's space and the local position is written.
+    int Move(Transform* target, Vec3 to, float seconds, bool ignoreTimeScale, std::function<void()> onComplete,
+             bool local = false);
     int Cancel(const Transform* target);
     bool Cancel(int id);
     bool IsTweening(const Transform* target) const;
@@ -31,6 +33,7 @@ private:
         float seconds = 0;
         float elapsed = 0;
         bool realTime = false;
+        bool local = false;
         bool done = false;
         std::function<void()> onComplete;
     };

@@ -74,6 +74,30 @@ TEST(Tween, MovesInWorldCoordinatesUnderAParent) {
     EXPECT_NEAR(baby->transform()->position().y, 0, 1e-4f);
 }
 
+// Moving the parent mid-way: a world move keeps its world path, a local one its local path.
+TEST(Tween, WorldAndLocalMovesUnderAMovingParent) {
+    for (bool local : {false, true}) {
+        SCOPED_TRACE(local ? "local" : "world");
+        Harness h;
+        GameObject* cam = h.world().CreateGameObject("Camera");
+        GameObject* bird = h.world().CreateGameObject("Bird");
+        bird->transform()->SetParent(cam->transform(), false);
+        bird->transform()->SetLocalPosition({4, 1, 0});
+        int completions = 0;
+        if (local) Tween::MoveLocal(bird->transform(), {-4, 0, 0}, 1, true, [&] { ++completions; });
+        else Tween::Move(bird->transform(), {-4, 0, 0}, 1, true, [&] { ++completions; });
+        for (int i = 1; i <= 10; ++i) {
+            cam->transform()->SetPosition({float(i), 0, 0});
+            h.Step(1, kDt);
+            Vec3 along{4 - 0.8f * float(i), 1 - 0.1f * float(i), 0};  // the straight line, at i tenths
+            Vec3 want = local ? along : along - Vec3(float(i), 0, 0);
+            ASSERT_NEAR(bird->transform()->localPosition().x, want.x, 1e-4f) << "frame " << i;
+            ASSERT_NEAR(bird->transform()->localPosition().y, want.y, 1e-4f) << "frame " << i;
+        }
+        EXPECT_EQ(completions, 1);
+    }
+}
+
 TEST(Tween, DiesWithItsNodeWithoutItsCompletion) {
     Harness h;
     GameObject* parent = h.world().CreateGameObject("Bird");
