@@ -160,6 +160,10 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
         }
         return;
     }
+    // A character whose landing has counted is out of play: a ball or a bird reaching it on the
+    // landing area, or the sea as the pillar slides under, would report a loss (perhaps a game
+    // over) on a completed level.
+    if (landingReported_) return;
     const std::string& tag = other->tag();
     if (tag == "Shark") {
         Freeze();
@@ -187,8 +191,7 @@ void Pirate::OnCollisionEnter2D(const eng::Collision2D& c) {
     } else if (tag == "Finish") {
         InvokePirateDead();
     } else if (tag == "Water") {
-        // A landed character taken under by its landing area (the pillar's slide) is not lost.
-        if (isDead || landingReported_) return;
+        if (isDead) return;
         Freeze();
         InvokePirateDead();
         myBody->SetConstraints(RigidbodyConstraints2D::None);

@@ -222,6 +222,32 @@ TEST_F(PirateTest, ALostCharacterNeverCompletesTheLevel) {
     }
 }
 
+// Once its landing has counted, nothing the character meets on the landing area (a cannon ball
+// on the enemy deck, a bird, the sea as the pillar slides under) makes it a loss.
+TEST_F(PirateTest, ALandedCharacterIsNoLongerKilledByWhatReachesIt) {
+    Pirate* p = Drop({-0.5f, 1.5f, 0});
+    h.Step(60);
+    ASSERT_EQ(completed, 1);
+    eng::Transform* carrier = p->transform()->parent();
+    float x = -60;
+    for (const char* tag : {"EnemyShip", "Shark", "Octopus", "Bird", "Finish", "Water", "PotBase", "SnakePot"}) {
+        SCOPED_TRACE(tag);
+        x -= 10;
+        auto* thing = Box(tag, tag, {x, 0, 0}, {2, 1}, false);
+        eng::Collision2D touch;
+        touch.collider = thing->GetComponent<eng::BoxCollider2D>();
+        touch.gameObject = thing;
+        p->OnCollisionEnter2D(touch);
+        h.Step(90);
+        EXPECT_FALSE(p->isDead);
+        EXPECT_FALSE(p->isThrowed);
+        EXPECT_EQ(deaths, 0);
+        EXPECT_EQ(p->transform()->parent(), carrier) << "still held by its landing area";
+    }
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(LandingController::pirateObj.get(), p->gameObject());
+}
+
 TEST_F(PirateTest, ALostCharacterTouchingTheLandAfterALandingIsNotTheOnePickedUp) {
     Pirate* landed = Drop({-0.5f, 1.5f, 0});
     h.Step(60);
