@@ -32,6 +32,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -72,6 +73,24 @@ constexpr float kPotAimShare = 0.3f;
 constexpr float kPotClearance = 0.55f;
 // A steep fall meets a pot's top before its side.
 constexpr float kPotDeg = 60;
+
+// How close a flight may pass each hazard, beyond the hazard's own size.
+constexpr float kBirdClearance = 1.4f;
+// The arms stand 0.85 either side of the body and are half a unit wide; the character's middle
+// must pass half its height (0.475) above their tops, and a little more.
+constexpr float kOctopusHalfWidth = 1.9f, kOctopusClearance = 0.7f;
+constexpr float kJumpSharkReach = 2.8f, kJumpSharkTop = 2.8f;
+// The sea level below which the slingshot's preview ends, and its step.
+constexpr float kPreviewSea = -1, kPreviewStep = 0.1f;
+// A strike armed within this of its range counts: the pull held is never exactly the one
+// planned, and a person's slip moves the sea point by about as much.
+constexpr float kStrikeSlack = 1.5f;
+// Holding back longer than this, the bot throws anyway, as a player would in the end.
+constexpr double kMaxHazardWait = 40;
+// A held throw is planned again this often: planning is a search, too dear for every frame.
+constexpr int kHazardRecheckFrames = 8;
+// Physics seconds between the points a flight is checked at.
+constexpr float kHazardStep = 0.04f;
 
 bool IsCarpetLevel() {
     GameController* gc = GameController::Instance();
@@ -433,6 +452,9 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
     int stride = std::max(1, frames / 300);
     float bestRisk = 1e9f, bestArrival = -1;
     Plan trial = plan;
+    bool hazards = HazardLevel();
+    float blockedRisk = 1e9f;
+    Plan blocked;
     for (int k = 0; k <= frames; k += stride) {
         float release = now + float(minFrames + k) * dt;
         float flight = plan_.flight > 0 ? plan_.flight : 1.5f;
@@ -446,16 +468,37 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
         }
         if (!ok) continue;
         float risk = ArrivalRisk(arrival) + 0.01f * (release - now);  // sooner is better when as safe
-        if (risk < bestRisk) {
-            bestRisk = risk;
-            bestArrival = arrival;
-            plan = trial;
-            plan.releaseAt = release;
-            plan.arrival = arrival;
-            plan.period = period_;
+        if (risk >= bestRisk) continue;
+        // A moment is only as good as its flight is clear of the hazards then.
+        bool clear = !hazards || aimingToMiss_ || !MeetsHazard(ArcOnto(LaunchPoint(trial), trial.target, trial.flight),
+                                                              trial.flight, release + latency - now);
+        if (!clear) {
+            if (risk < blockedRisk) {
+                blockedRisk = risk;
+                blocked = trial;
+                blocked.releaseAt = release;
+                blocked.arrival = arrival;
+                blocked.period = period_;
+            }
+            continue;
         }
+        bestRisk = risk;
+        bestArrival = arrival;
+        plan = trial;
+        plan.releaseAt = release;
+        plan.arrival = arrival;
+        plan.period = period_;
     }
-    if (bestArrival < 0) return false;
+    if (bestArrival < 0) {
+        // No moment in a whole turn keeps clear: wait and look again, and in the end go anyway.
+        if (blockedRisk >= 1e9f || !WaitedTooLong()) {
+            if (blockedRisk < 1e9f) hazardHoldFrames_ = kHazardRecheckFrames;
+            return false;
+        }
+        plan = blocked;
+    } else if (hazards) {
+        hazardWaitSince_ = -1;
+    }
     plan_ = plan;
     return true;
 }
@@ -1246,6 +1289,7 @@ void PlayerBot::Update() {
     if (HandlePanels()) return;
     if (PressPlayOnMenu()) return;
     WatchPots();
+    WatchHazards();
     if (PlayCannon()) return;
     if (!Slingshot()) return;
     TrackSurface();
@@ -1323,15 +1367,48 @@ void PlayerBot::Update() {
             if (plan_.releaseAt >= 0 && (now > plan_.releaseAt + std::max(releaseShift_, 0.f) + 0.5f * dt ||
                                          std::fabs(period_ - plan_.period) > 0.005f * period_)) {
                 // The aim took longer than planned, or the rhythm is better known now: choose
-                // the moment again, still holding.
-                dragFrom_ = PointerWorld(plan_);
-                if (++replans_ <= kMaxReplans && PlanThrow(kRedragFrames + kLeadFrames, true)) {
-                    dragFrames_ = kRedragFrames;
-                    frame_ = adjustFrames_ = 0;
-                    phase_ = Phase::Dragging;
+                // the moment again, still holding. Waiting out a hazard is not a failed aim: it
+                // looks again every few frames, and gives up only when the wait runs out.
+                if (hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) {
+                    eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
                     break;
                 }
+                dragFrom_ = PointerWorld(plan_);
+                bool hazards = HazardLevel() && !aimingToMiss_;
+                if (++replans_ <= kMaxReplans || hazards) {
+                    if (PlanThrow(kRedragFrames + kLeadFrames, true)) {
+                        dragFrames_ = kRedragFrames;
+                        frame_ = adjustFrames_ = 0;
+                        phase_ = Phase::Dragging;
+                        break;
+                    }
+                    if (hazardHoldFrames_ > 0) {  // every moment in sight meets a hazard
+                        eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
+                        break;
+                    }
+                }
                 // Never hold on for ever: let go as aimed.
+            }
+            // The flight as the pull stands, let go now, is what meets the hazards, not the plan.
+            Arc pulled;
+            float pulledFlight = 0;
+            if (HazardLevel() && !aimingToMiss_ && PulledArc(pulled, pulledFlight)) {
+                bool recheck = hazardHoldFrames_ <= 0 || --hazardHoldFrames_ <= 0;
+                if (!recheck || !ArcClear(pulled, pulledFlight, ReleaseLatency())) {
+                    // Still holding: a timed throw takes another moment, a still one waits as aimed.
+                    if (recheck && plan_.releaseAt >= 0) {
+                        dragFrom_ = PointerWorld(plan_);
+                        if (PlanThrow(kRedragFrames + kLeadFrames, true)) {
+                            dragFrames_ = kRedragFrames;
+                            frame_ = adjustFrames_ = 0;
+                            phase_ = Phase::Dragging;
+                            break;
+                        }
+                        hazardHoldFrames_ = kHazardRecheckFrames;
+                    }
+                    eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
+                    break;
+                }
             }
             if ((aimErrorPixels > 0 || releaseErrorSeconds > 0) && !aimingToMiss_) {
                 // A person's hand: the pointer slips off the aim, and an untimed release comes
@@ -1375,23 +1452,18 @@ void PlayerBot::LetGo() {
 
 // --- Hazards ---------------------------------------------------------------------------------
 
-namespace {
-// How close a flight may pass each hazard, beyond the hazard's own size.
-constexpr float kBirdClearance = 1.4f;
-constexpr float kOctopusHalfWidth = 1.9f, kOctopusClearance = 0.4f;
-constexpr float kJumpSharkReach = 2.8f, kJumpSharkTop = 2.8f;
-// Holding back longer than this, the bot throws anyway, as a player would in the end.
-constexpr double kMaxHazardWait = 40;
-// A held throw is planned again this often: planning is a search, too dear for every frame.
-constexpr int kHazardRecheckFrames = 8;
-}  // namespace
 
-Vec3 PlayerBot::FlightPoint(Vec3 start, Vec3 target, float flight, float t) {
+PlayerBot::Arc PlayerBot::ArcOnto(Vec3 start, Vec3 target, float flight) {
     float g = eng::Physics2D::gravity().magnitude();
     float T = std::max(flight, 0.05f);
-    float vx = (target.x - start.x) / T;
-    float vy = (target.y - start.y + 0.5f * g * T * T) / T;
-    return {start.x + vx * t, start.y + vy * t - 0.5f * g * t * t, 0};
+    return {start, {(target.x - start.x) / T, (target.y - start.y + 0.5f * g * T * T) / T}, g};
+}
+
+Vec3 PlayerBot::FlightPoint(Vec3 start, Vec3 target, float flight, float t) { return ArcOnto(start, target, flight).At(t); }
+
+Vec3 PlayerBot::LaunchPoint(const Plan& p) const {
+    // A full pull puts the character here, and the flight starts from it.
+    return sling_->slingshotMiddle() - Vec3(p.back.x, p.back.y, 0) * Sling::kMaxPullRadius;
 }
 
 bool PlayerBot::HazardsClear() {
@@ -1399,70 +1471,179 @@ bool PlayerBot::HazardsClear() {
     float dt = std::max(eng::Time::deltaTime(), 1e-4f);
     // Game seconds from now to the release.
     float release = plan_.releaseAt >= 0 ? plan_.releaseAt - now : float(kDragFrames + kLeadFrames + 4) * dt;
-    return FlightClear(plan_.press, plan_.target, plan_.flight, release + ReleaseLatency());
+    return FlightClear(LaunchPoint(plan_), plan_.target, plan_.flight, release + ReleaseLatency());
+}
+
+bool PlayerBot::HazardLevel() const {
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->levelDetail) return false;
+    const Level& l = *gc->levelDetail;
+    return l.allowShark || l.allowJumpShark || l.allowOctopus || l.allowBird || l.allowAttackBird;
+}
+
+bool PlayerBot::WaitedTooLong() {
+    double realNow = eng::Time::realtimeSinceStartup();
+    if (hazardWaitSince_ < 0) hazardWaitSince_ = realNow;
+    if (realNow - hazardWaitSince_ <= kMaxHazardWait) return false;
+    hazardWaitSince_ = -1;
+    return true;
 }
 
 bool PlayerBot::FlightClear(Vec3 start, Vec3 target, float flight, float release) {
-    GameController* gc = GameController::Instance();
-    if (!gc || !gc->levelDetail || aimingToMiss_) return true;
-    const Level& level = *gc->levelDetail;
-    if (!(level.allowShark || level.allowJumpShark || level.allowOctopus || level.allowBird || level.allowAttackBird))
-        return true;
-    double realNow = eng::Time::realtimeSinceStartup();
-    if (hazardWaitSince_ < 0) hazardWaitSince_ = realNow;
-    if (realNow - hazardWaitSince_ > kMaxHazardWait) {
+    return ArcClear(ArcOnto(start, target, flight), flight, release);
+}
+
+bool PlayerBot::ArcClear(const Arc& arc, float flight, float release) {
+    if (aimingToMiss_ || !HazardLevel()) return true;
+    if (!MeetsHazard(arc, flight, release)) {
         hazardWaitSince_ = -1;
         return true;
     }
-    auto Hold = [this] {
-        hazardHoldFrames_ = kHazardRecheckFrames;
-        return false;
-    };
-    float scale = std::max(eng::Time::timeScale(), 0.01f);
-    float T = flight;
-    float windowReal = (release + GameSeconds(T)) / scale;
+    if (WaitedTooLong()) return true;
+    hazardHoldFrames_ = kHazardRecheckFrames;
+    return false;
+}
 
-    // The striking shark rises where the preview meets the sea, if that lies in its range.
-    if (level.allowShark) {
-        float minX = level.shipPos.x + SharkController::kShipMargin;
-        float maxX = level.landingPos.x - SharkController::kLandingMargin -
-                     (level.allowIcelandMove ? SharkController::kMovingLandingMargin : 0);
-        for (float t = T; t < T + 3; t += 0.02f) {
-            Vec3 p = FlightPoint(start, target, flight, t);
-            if (p.y >= -1) continue;
-            if (p.x >= minX && p.x <= maxX) return Hold();
-            break;
-        }
+void PlayerBot::WatchHazards() {
+    GameController* gc = GameController::Instance();
+    const Level* l = gc ? gc->levelDetail.get() : nullptr;
+    if (!l || !l->allowOctopus) {
+        octopus_ = nullptr;
+    } else if (!octopus_) {
+        octopus_ = gameObject()->world().FindObjectOfType<Octopus>();
     }
-    std::vector<Bird*> birds;
-    if (level.allowBird || level.allowAttackBird) birds = gameObject()->world().FindObjectsOfType<Bird>();
-    Octopus* octopus = level.allowOctopus ? gameObject()->world().FindObjectOfType<Octopus>() : nullptr;
-    std::vector<JumpShark*> jumpers;
-    if (level.allowJumpShark) jumpers = gameObject()->world().FindObjectsOfType<JumpShark>();
-    float armTop = 0, octopusBase = 0;
+    // The arms' rhythm as a player sees it: the pause before a raise counts down, then the
+    // raise and the fold follow at their known pace from the moment the pause ran out.
+    Octopus* o = octopus_.get();
+    if (!o) {
+        armPauseEnds_ = strokeFrom_ = -1;
+        return;
+    }
+    if (o->handsMoving()) {
+        if (strokeFrom_ == -1) strokeFrom_ = armPauseEnds_ > 0 ? armPauseEnds_ : -2;  // -2: came in mid-stroke
+    } else {
+        strokeFrom_ = -1;
+        float left = o->pauseLeft();
+        armPauseEnds_ = left > 0 ? eng::Time::realtimeSinceStartup() + left : -1;
+    }
+}
+
+float PlayerBot::ArmHeightAt(float realAhead) const {
+    const Octopus* o = octopus_.get();
+    if (!o) return 0;
+    float top = std::max(o->HandHeight(), o->maxHeight);
+    double now = eng::Time::realtimeSinceStartup();
+    double raiseFrom;  // real time the raise starts, or started
+    if (o->handsMoving()) {
+        if (strokeFrom_ < 0) return top;  // when it began was not seen
+        raiseFrom = strokeFrom_;
+    } else if (armPauseEnds_ > 0) {
+        raiseFrom = armPauseEnds_;
+    } else {
+        raiseFrom = now + Octopus::kShortestPause;  // resting: a pause of at least this follows
+    }
+    constexpr float S = Octopus::kStrokeSeconds;
+    // The next raise comes a rest and a pause after the fold, at the soonest.
+    constexpr float kNextRaise = 2 * S + 1 + Octopus::kShortestPause;
+    float from = o->handsMoving() ? o->minHeight : o->HandHeight();
+    auto height = [&](float e) {
+        if (e <= 0) return from;
+        if (e < S) return from + (o->maxHeight - from) * std::clamp(o->handAnimateCurve.Evaluate(e / S), 0.f, 1.f);
+        if (e < 2 * S)
+            return o->maxHeight + (o->minHeight - o->maxHeight) *
+                                      std::clamp(o->handAnimateCurve.Evaluate((e - S) / S), 0.f, 1.f);
+        return o->minHeight;
+    };
+    // The arms move once a frame: a raise runs up to a frame ahead of the clock (its first
+    // frame already counts a whole step), and a fold starts up to two frames late.
+    float dt = std::max(eng::Time::unscaledDeltaTime(), 1e-4f);
+    float e = float(now - raiseFrom) + realAhead;
+    float lo = e - 2 * dt, hi = e + dt;
+    if (hi >= kNextRaise) return top;
+    if (lo <= S && hi >= S) return top;
+    return std::max(height(lo), height(hi));
+}
+
+float PlayerBot::StrikeSeaX(const Arc& arc) const {
+    // As the slingshot's preview finds it: its last point above the sea, at the preview's step.
+    int count = sling_ ? sling_->trajectorySegmentCount : 50;
+    float x = 0;
+    int points = 0;
+    for (int i = 1; i <= count; ++i) {
+        Vec3 p = arc.At(kPreviewStep * float(i));
+        if (p.y < kPreviewSea) break;
+        x = p.x;
+        ++points;
+    }
+    return points >= 2 ? x : -1e9f;
+}
+
+bool PlayerBot::StrikeArmed(const Arc& arc) const {
+    const Level& level = *GameController::Instance()->levelDetail;
+    float minX = level.shipPos.x + SharkController::kShipMargin;
+    float maxX = level.landingPos.x - SharkController::kLandingMargin -
+                 (level.allowIcelandMove ? SharkController::kMovingLandingMargin : 0);
+    // The shark waits where the whole preview meets the sea, whatever the landing does: a
+    // throw that lands short, or is knocked off the surface, falls to the sea right there.
+    float x = StrikeSeaX(arc);
+    return x >= minX - kStrikeSlack && x <= maxX + kStrikeSlack;
+}
+
+bool PlayerBot::MeetsHazard(const Arc& arc, float flight, float release) {
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->levelDetail) return false;
+    const Level& level = *gc->levelDetail;
+    // The birds and jump sharks in play, gathered once a frame however many flights are judged.
+    if (hazardsFrame_ != eng::Time::frameCount()) {
+        hazardsFrame_ = eng::Time::frameCount();
+        birds_.clear();
+        jumpers_.clear();
+        eng::World& world = gameObject()->world();
+        if (level.allowBird || level.allowAttackBird) birds_ = world.FindObjectsOfType<Bird>();
+        if (level.allowJumpShark) jumpers_ = world.FindObjectsOfType<JumpShark>();
+    }
+    if (level.allowShark && StrikeArmed(arc)) return true;
+    float scale = std::max(eng::Time::timeScale(), 0.01f);
+    float dt = std::max(eng::Time::deltaTime(), 1e-4f);
+    const Octopus* octopus = octopus_.get();
+    float armBase = 0, reach = kOctopusHalfWidth;
     if (octopus) {
-        octopusBase = octopus->transform()->position().y;
-        armTop = octopusBase + 0.9f + octopus->HandHeightWithin(windowReal) + kOctopusClearance;
+        armBase = octopus->leftHandRanderer ? octopus->leftHandRanderer->transform()->position().y
+                                            : octopus->transform()->position().y + 0.9f;
+        reach += 2 * octopus->speed * 2 * dt;  // the patrol's turns are a frame or two late
     }
-    for (float t = 0; t <= T; t += 0.04f) {
-        Vec3 p = FlightPoint(start, target, flight, t);
+    for (float t = 0; t <= flight; t += kHazardStep) {
+        Vec3 p = arc.At(t);
         float game = release + GameSeconds(t);
         float real = game / scale;
-        for (Bird* b : birds) {
+        for (Bird* b : birds_) {
             Vec3 local;
             eng::Transform* parent = b->transform()->parent();
             if (!parent || !b->PredictLocal(real, local)) continue;
             Vec3 w = parent->TransformPoint(local);
-            if ((Vec3(w.x, w.y, 0) - p).magnitude() < kBirdClearance + b->birdWidth) return Hold();
+            if ((Vec3(w.x, w.y, 0) - p).magnitude() < kBirdClearance + b->birdWidth) return true;
         }
-        if (octopus && std::fabs(p.x - octopus->PredictX(real)) < kOctopusHalfWidth && p.y < armTop) return Hold();
-        for (JumpShark* j : jumpers) {
+        if (octopus && std::fabs(p.x - octopus->PredictX(real)) < reach &&
+            p.y < armBase + ArmHeightAt(real) + kOctopusClearance)
+            return true;
+        for (JumpShark* j : jumpers_) {
             eng::Transform* root = j->transform()->parent();
             if (root && std::fabs(p.x - root->position().x) < kJumpSharkReach && p.y < kJumpSharkTop &&
                 j->LeapingIn(game))
-                return Hold();
+                return true;
         }
     }
-    hazardWaitSince_ = -1;
+    return false;
+}
+
+bool PlayerBot::PulledArc(Arc& arc, float& flight) const {
+    auto* s = sling_.get();
+    if (!s || !s->_babyToThrow || !s->forceSlider) return false;
+    float x = 0;
+    if (!PredictedLanding(x, flight)) return false;
+    Vec3 start = s->_babyToThrow->transform()->position();
+    Vec3 u = s->slingshotMiddle() - start;
+    u.z = 0;
+    arc = {start, u.normalized().xy() * (s->maxForce * s->forceSlider->value()), eng::Physics2D::gravity().magnitude()};
     return true;
 }
