@@ -1578,6 +1578,14 @@ float PlayerBot::StrikeSeaX(const Arc& arc) const {
     return points >= 2 ? x : -1e9f;
 }
 
+bool PlayerBot::PredictedSeaPoint(float& x) const {
+    Arc arc;
+    float flight = 0;
+    if (!PulledArc(arc, flight)) return false;
+    x = StrikeSeaX(arc);
+    return x > -1e8f;
+}
+
 bool PlayerBot::StrikeArmed(const Arc& arc) const {
     const Level& level = *GameController::Instance()->levelDetail;
     float minX = level.shipPos.x + SharkController::kShipMargin;

@@ -71,6 +71,9 @@ public:
     /// the landing area's far end needs at the best angle, and the most a pull that stays
     /// inside the game area gives at that angle; false until a throw could be planned.
     bool PullReach(float& needed, float& available);
+    /// Where the slingshot's preview of the pull as it stands meets the sea (the striking
+    /// shark's place); false while nothing is pulled or the preview never comes down.
+    bool PredictedSeaPoint(float& x) const;
     /// The rhythm of the landing surface's motion in game seconds; 0 while unknown or still.
     float surfacePeriod() const { return period_; }
     /// The enemy ship's rocking and its cannons' round, in game seconds; 0 while unknown.
