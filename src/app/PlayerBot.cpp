@@ -300,10 +300,25 @@ void PlayerBot::EstimatePeriod() {
     auto mismatch = [&](float lag) {
         float sum = 0;
         int count = 0;
+        // The times looked up rise with the samples: one sweep finds each, as Recorded would.
+        size_t j = 0;
         for (size_t i = 0; i < n; i += stride) {
             const Sample& s = history_[i];
-            if (s.t - lag < t0) continue;
-            sum += Sq(s.p - Recorded(s.t - lag));
+            float q = s.t - lag;
+            if (q < t0) continue;
+            while (j < n && history_[j].t < q) ++j;
+            Vec3 at;
+            if (j == 0) {
+                at = history_.front().p;
+            } else if (j == n) {
+                at = history_.back().p;
+            } else {
+                const Sample& a = history_[j - 1];
+                const Sample& b = history_[j];
+                float f = b.t > a.t ? (q - a.t) / (b.t - a.t) : 0;
+                at = a.p + (b.p - a.p) * f;
+            }
+            sum += Sq(s.p - at);
             ++count;
         }
         return count ? sum / float(count) / (2 * var) : 1e9f;
@@ -383,6 +398,7 @@ bool PlayerBot::Solve(Vec3 target, float preferredDeg, float jitter, Plan& plan)
     float maxValue = s->forceSlider ? s->forceSlider->maxValue() : 3.f;
     eng::Camera* cam = eng::Camera::main();
     Vec3 pressView = cam->WorldToViewportPoint(plan.press);
+    Vec3 middleView = cam->WorldToViewportPoint(middle);
     float bestScore = 1e9f;
     bool found = false;
     for (float deg = 28; deg <= 62; deg += 2) {
@@ -397,18 +413,19 @@ bool PlayerBot::Solve(Vec3 target, float preferredDeg, float jitter, Plan& plan)
         if (value > maxValue * 0.98f) continue;
         float viewLength = value / Sling::kForcePerViewport;
         // The force comes from how far the pointer travels on screen: find that distance, with
-        // the pointer kept inside the game area as a person's finger is.
+        // the pointer kept inside the game area as a person's finger is. Along the pull's line
+        // the viewport moves linearly with the distance from the fork middle (the camera maps
+        // a plane of equal depth affinely), so the distance solves a quadratic.
         float lo = Sling::kMaxPullRadius, hi = InsideReach(dir);
-        auto viewDistance = [&](float r) {
-            Vec3 q = middle - Vec3(dir.x, dir.y, 0) * r;
-            Vec3 d = cam->WorldToViewportPoint(q) - pressView;
-            return std::sqrt(d.x * d.x + d.y * d.y);
-        };
+        Vec3 step = middleView - cam->WorldToViewportPoint(middle - Vec3(dir.x, dir.y, 0));
+        Vec2 c0{middleView.x - pressView.x, middleView.y - pressView.y}, u{step.x, step.y};
+        auto viewDistance = [&](float r) { return std::hypot(c0.x - r * u.x, c0.y - r * u.y); };
         if (viewDistance(lo) > viewLength || viewDistance(hi) < viewLength) continue;
-        for (int i = 0; i < 40; ++i) {
-            float mid = (lo + hi) / 2;
-            (viewDistance(mid) < viewLength ? lo : hi) = mid;
-        }
+        float uu = u.x * u.x + u.y * u.y, cu = c0.x * u.x + c0.y * u.y;
+        float cc = c0.x * c0.x + c0.y * c0.y - viewLength * viewLength;
+        float disc = std::max(0.f, cu * cu - uu * cc);  // bracketed above: a root lies between
+        // The distance grows through the wanted length at the larger root.
+        lo = std::clamp((cu + std::sqrt(disc)) / std::max(uu, 1e-12f), lo, hi);
         float score = std::fabs(deg - preferredDeg) + (jitter > 0 ? eng::Random::Current().Range(0.f, jitter) : 0.f);
         if (score < bestScore) {
             bestScore = score;
@@ -506,18 +523,22 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
 float PlayerBot::InsideReach(Vec2 dir) const {
     eng::Camera* cam = eng::Camera::main();
     Vec3 middle = sling_->slingshotMiddle();
-    auto inside = [&](float r) {
-        Vec3 v = cam->WorldToViewportPoint(middle - Vec3(dir.x, dir.y, 0) * r);
-        return v.x >= kEdgeMargin && v.x <= 1 - kEdgeMargin && v.y >= kEdgeMargin && v.y <= 1 - kEdgeMargin;
-    };
+    // The pointer's viewport point moves linearly along the pull's line (one depth, an affine
+    // map): the farthest distance inside the margins is where the first margin is crossed.
+    Vec3 at = cam->WorldToViewportPoint(middle);
+    Vec3 step = cam->WorldToViewportPoint(middle - Vec3(dir.x, dir.y, 0)) - at;  // per unit of distance
     float lo = Sling::kMaxPullRadius, hi = 60;
+    auto inside = [&](float r) {
+        float x = at.x + step.x * r, y = at.y + step.y * r;
+        return x >= kEdgeMargin && x <= 1 - kEdgeMargin && y >= kEdgeMargin && y <= 1 - kEdgeMargin;
+    };
     if (!inside(lo)) return lo;
-    if (inside(hi)) return hi;
-    for (int i = 0; i < 40; ++i) {
-        float mid = (lo + hi) / 2;
-        (inside(mid) ? lo : hi) = mid;
+    float reach = hi;
+    for (auto [from, per] : {std::pair{at.x, step.x}, std::pair{at.y, step.y}}) {
+        if (per > 0) reach = std::min(reach, (1 - kEdgeMargin - from) / per);
+        if (per < 0) reach = std::min(reach, (kEdgeMargin - from) / per);
     }
-    return lo;
+    return std::max(lo, reach);
 }
 
 float PlayerBot::SliderAt(Vec3 press, Vec2 dir, float reach) const {
