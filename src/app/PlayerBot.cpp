@@ -89,6 +89,9 @@ constexpr float kStrikeSlack = 1.5f;
 constexpr double kMaxHazardWait = 40;
 // A held throw is planned again this often: planning is a search, too dear for every frame.
 constexpr int kHazardRecheckFrames = 8;
+// A moment clear of the hazards is taken only if its landing is nearly as good as the best one
+// they block (in the units of the landing risk: a surface this far below its top, halved).
+constexpr float kHazardRiskSlack = 0.5f;
 // Physics seconds between the points a flight is checked at.
 constexpr float kHazardStep = 0.04f;
 
@@ -140,6 +143,8 @@ void PlayerBot::OnDestination() {
     ballsSeen_.clear();
     shipSeenFrom_ = -1;
     rockPeriod_ = volleyPeriod_ = rockAmplitude_ = shipEstimateAt_ = 0;
+    hazardWaitSince_ = -1;
+    hazardHoldFrames_ = 0;
 }
 
 void PlayerBot::OnLevelComplete() {
@@ -470,7 +475,7 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
     float bestRisk = 1e9f, bestArrival = -1;
     Plan trial = plan;
     bool hazards = HazardLevel();
-    float blockedRisk = 1e9f;
+    float blockedRisk = 1e9f, freeRisk = 1e9f;
     Plan blocked;
     for (int k = 0; k <= frames; k += stride) {
         float release = now + float(minFrames + k) * dt;
@@ -485,6 +490,7 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
         }
         if (!ok) continue;
         float risk = ArrivalRisk(arrival) + 0.01f * (release - now);  // sooner is better when as safe
+        freeRisk = std::min(freeRisk, risk);
         if (risk >= bestRisk) continue;
         // A moment is only as good as its flight is clear of the hazards then.
         bool clear = !hazards || aimingToMiss_ || !MeetsHazard(ArcOnto(LaunchPoint(trial), trial.target, trial.flight),
@@ -506,6 +512,11 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
         plan.arrival = arrival;
         plan.period = period_;
     }
+    if (bestArrival >= 0 && bestRisk > freeRisk + kHazardRiskSlack && !WaitedTooLong()) {
+        // The hazards leave only a poor landing in this turn: a later turn may do better.
+        hazardHoldFrames_ = kHazardRecheckFrames;
+        return false;
+    }
     if (bestArrival < 0) {
         // No moment in a whole turn keeps clear: wait and look again, and in the end go anyway.
         if (blockedRisk >= 1e9f || !WaitedTooLong()) {
@@ -513,8 +524,6 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
             return false;
         }
         plan = blocked;
-    } else if (hazards) {
-        hazardWaitSince_ = -1;
     }
     plan_ = plan;
     return true;
@@ -814,9 +823,10 @@ bool PlayerBot::PlanShipThrow(Plan plan, int minFrames, float along) {
     float span = std::min(12.f, std::max(rockPeriod_, volleyPeriod_) + 1);
     int frames = int(std::ceil(span / dt)) + 1;
     int stride = std::max(1, frames / 200);
-    float bestRisk = 1e9f;
+    float bestRisk = 1e9f, blockedRisk = 1e9f, freeRisk = 1e9f;
     bool found = false;
-    Plan trial = plan;
+    bool hazards = HazardLevel();
+    Plan trial = plan, blocked;
     for (float deg : {40.f, 50.f, 58.f}) {
         for (int k = 0; k <= frames; k += stride) {
             float release = now + float(minFrames + k) * dt;
@@ -832,17 +842,37 @@ bool PlayerBot::PlanShipThrow(Plan plan, int minFrames, float along) {
                              ? ShipLandingRisk(start, trial.target, trial.flight, release + latency, arrival) +
                                    0.02f * (release - now)
                              : eng::Random::Current().value();
-            if (risk < bestRisk) {
-                bestRisk = risk;
-                plan = trial;
-                plan.releaseAt = release;
-                plan.arrival = arrival;
-                plan.period = period_;
-                found = true;
+            freeRisk = std::min(freeRisk, risk);
+            if (risk >= bestRisk) continue;
+            trial.releaseAt = release;
+            trial.arrival = arrival;
+            trial.period = period_;
+            if (hazards && !aimingToMiss_ &&
+                MeetsHazard(ArcOnto(start, trial.target, trial.flight), trial.flight, release + latency - now)) {
+                if (risk < blockedRisk) {
+                    blockedRisk = risk;
+                    blocked = trial;
+                }
+                continue;
             }
+            bestRisk = risk;
+            plan = trial;
+            found = true;
         }
     }
-    if (!found) return false;
+    if (found && bestRisk > freeRisk + kHazardRiskSlack && !WaitedTooLong()) {
+        hazardHoldFrames_ = kHazardRecheckFrames;  // only a poor moment is clear: look again
+        return false;
+    }
+    if (!found) {
+        // Every moment in sight meets a hazard: look again soon, and in the end go anyway.
+        if (blockedRisk >= 1e9f) return false;
+        if (!WaitedTooLong()) {
+            hazardHoldFrames_ = kHazardRecheckFrames;
+            return false;
+        }
+        plan = blocked;
+    }
     plan_ = plan;
     return true;
 }
@@ -989,6 +1019,8 @@ namespace {
 // Elevations of a shot in degrees: within the cannon's 0 to 54, flatter when the moment counts.
 constexpr float kCannonStillDeg = 40;
 constexpr float kCannonTimedDeg = 32;
+// A pot's narrow top is met before its side by the steepest shot the cannon has.
+constexpr float kCannonPotDeg = 52;
 // Game seconds set aside to aim before a timed shot.
 constexpr float kAimSecondsV1 = 2.0f;
 constexpr float kAimSecondsV2 = 4.5f;
@@ -1053,7 +1085,7 @@ bool PlayerBot::PlanShot(float aimSeconds) {
     GameController* gc = GameController::Instance();
     const Level& level = *gc->levelDetail;
     Shot shot;
-    float along = eng::Random::Current().Range(-0.3f, 0.3f);
+    float along = eng::Random::Current().Range(-0.3f, 0.3f) * (IsCarpetLevel() ? kPotAimShare : 1.f);
     aimingToMiss_ = eng::Random::Current().value() < missRate;
     if (aimingToMiss_) {
         Vec3 from = cannon_->transform()->position();
@@ -1063,7 +1095,7 @@ bool PlayerBot::PlanShot(float aimSeconds) {
     }
     if (level.landType == LandType::EnemyShip) return PlanShipShot(aimSeconds, along);
     if (period_ <= 0 || !(level.allowIcelandSink || level.allowIcelandMove)) {
-        if (!SolveShot(AimOn(surfacePos_, along), kCannonStillDeg, shot)) return false;
+        if (!SolveShot(AimOn(surfacePos_, along), IsCarpetLevel() ? kCannonPotDeg : kCannonStillDeg, shot)) return false;
         shot_ = shot;
         return true;
     }
@@ -1074,8 +1106,9 @@ bool PlayerBot::PlanShot(float aimSeconds) {
     float latency = 2.5f * dt;  // the tap's press and release, then the impulse
     int frames = int(std::ceil((period_ + 1) / dt)) + 1;
     int stride = std::max(1, frames / 300);
-    float bestRisk = 1e9f;
+    float bestRisk = 1e9f, blockedRisk = 1e9f, freeRisk = 1e9f;
     bool found = false;
+    Shot blocked;
     for (int k = 0; k <= frames; k += stride) {
         float fireAt = now + aimSeconds + float(k) * dt;
         float arrival = fireAt + latency + GameSeconds(1.5f);
@@ -1088,16 +1121,49 @@ bool PlayerBot::PlanShot(float aimSeconds) {
         }
         if (!ok) continue;
         float risk = ArrivalRisk(arrival) + 0.01f * (fireAt - now);
-        if (risk < bestRisk) {
-            bestRisk = risk;
-            shot = trial;
-            shot.fireAt = fireAt;
-            shot.arrival = arrival;
-            found = true;
-        }
+        freeRisk = std::min(freeRisk, risk);
+        if (risk >= bestRisk) continue;
+        trial.fireAt = fireAt;
+        trial.arrival = arrival;
+        if (!ShotClearThen(trial, latency, blockedRisk, risk, blocked)) continue;
+        bestRisk = risk;
+        shot = trial;
+        found = true;
     }
-    if (found) shot_ = shot;
-    return found;
+    return TakeShot(found, shot, bestRisk, freeRisk, blockedRisk, blocked);
+}
+
+bool PlayerBot::ShotClearThen(const Shot& trial, float latency, float& blockedRisk, float risk, Shot& blocked) {
+    // A moment is only as good as its flight is clear of the hazards then.
+    if (aimingToMiss_ || !HazardLevel() ||
+        !MeetsHazard(ArcOnto(trial.start, trial.target, trial.flight), trial.flight,
+                     trial.fireAt + latency - eng::Time::time()))
+        return true;
+    if (risk < blockedRisk) {
+        blockedRisk = risk;
+        blocked = trial;
+    }
+    return false;
+}
+
+bool PlayerBot::TakeShot(bool found, const Shot& best, float bestRisk, float freeRisk, float blockedRisk,
+                         const Shot& blocked) {
+    if (found && bestRisk > freeRisk + kHazardRiskSlack && !WaitedTooLong()) {
+        hazardHoldFrames_ = kHazardRecheckFrames;  // only a poor moment is clear: look again
+        return false;
+    }
+    if (found) {
+        shot_ = best;
+        return true;
+    }
+    // Every moment in sight meets a hazard: look again soon, and in the end go anyway.
+    if (blockedRisk >= 1e9f) return false;
+    if (!WaitedTooLong()) {
+        hazardHoldFrames_ = kHazardRecheckFrames;
+        return false;
+    }
+    shot_ = blocked;
+    return true;
 }
 
 // The slingshot's search, with the cannon's aim: the deck where it will be, the balls' rounds.
@@ -1108,8 +1174,8 @@ bool PlayerBot::PlanShipShot(float aimSeconds, float along) {
     float span = std::min(12.f, std::max(rockPeriod_, volleyPeriod_) + 1);
     int frames = int(std::ceil(span / dt)) + 1;
     int stride = std::max(1, frames / 200);
-    float bestRisk = 1e9f;
-    Shot best;
+    float bestRisk = 1e9f, blockedRisk = 1e9f, freeRisk = 1e9f;
+    Shot best, blocked;
     bool found = false;
     for (float deg : {kCannonTimedDeg, kCannonStillDeg, 50.f}) {
         for (int k = 0; k <= frames; k += stride) {
@@ -1126,17 +1192,17 @@ bool PlayerBot::PlanShipShot(float aimSeconds, float along) {
                                                               fireAt + latency, arrival) +
                                                   0.02f * (fireAt - now)
                                             : eng::Random::Current().value();
-            if (risk < bestRisk) {
-                bestRisk = risk;
-                best = trial;
-                best.fireAt = fireAt;
-                best.arrival = arrival;
-                found = true;
-            }
+            freeRisk = std::min(freeRisk, risk);
+            if (risk >= bestRisk) continue;
+            trial.fireAt = fireAt;
+            trial.arrival = arrival;
+            if (!ShotClearThen(trial, latency, blockedRisk, risk, blocked)) continue;
+            bestRisk = risk;
+            best = trial;
+            found = true;
         }
     }
-    if (found) shot_ = best;
-    return found;
+    return TakeShot(found, best, bestRisk, freeRisk, blockedRisk, blocked);
 }
 
 Vec3 PlayerBot::CannonPointer() const {
@@ -1210,6 +1276,7 @@ bool PlayerBot::PlayCannon() {
                     return true;
                 }
             }
+            if (hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) return true;
             if (!PlanShot(v1 ? kAimSecondsV1 : kAimSecondsV2)) return true;
             cannonFrames_ = 0;
             cannonReplans_ = 0;
@@ -1256,7 +1323,11 @@ bool PlayerBot::PlayCannon() {
             if (++cannonFrames_ < 2) break;
             float now = eng::Time::time();
             float dt = eng::Time::deltaTime();
-            if (shot_.fireAt >= 0 && now > shot_.fireAt + 0.5f * dt && ++cannonReplans_ <= kCannonReplans) {
+            bool late = shot_.fireAt >= 0 && now > shot_.fireAt + 0.5f * dt;
+            if (late && hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) break;  // waiting out a hazard
+            // Waiting out a hazard is not a failed aim: the moment is chosen again until the
+            // wait runs out, and a late shot is never fired into it.
+            if (late && (++cannonReplans_ <= kCannonReplans || (HazardLevel() && !aimingToMiss_))) {
                 // The aim took longer than planned: choose the moment again and aim for it.
                 if (PlanShot(v1 ? kAimSecondsV1 : kAimSecondsV2)) {
                     cannonFrames_ = 0;
@@ -1282,6 +1353,7 @@ bool PlayerBot::PlayCannon() {
                                         aimingToMiss_ ? ", into the sea on purpose" : ""));
             ++throws_;
             if (aimingToMiss_) ++misses_;
+            hazardWaitSince_ = -1;
             cannonFrames_ = 0;
             cannonPhase_ = CannonPhase::Firing;
             break;
@@ -1467,6 +1539,7 @@ void PlayerBot::LetGo() {
                                 aimingToMiss_ ? ", into the sea on purpose" : ""));
     ++throws_;
     if (aimingToMiss_) ++misses_;
+    hazardWaitSince_ = -1;
     phase_ = Phase::Released;
     frame_ = 0;
 }
@@ -1505,9 +1578,8 @@ bool PlayerBot::HazardLevel() const {
 bool PlayerBot::WaitedTooLong() {
     double realNow = eng::Time::realtimeSinceStartup();
     if (hazardWaitSince_ < 0) hazardWaitSince_ = realNow;
-    if (realNow - hazardWaitSince_ <= kMaxHazardWait) return false;
-    hazardWaitSince_ = -1;
-    return true;
+    // Once given up, the wait stays given up until the throw goes.
+    return realNow - hazardWaitSince_ > kMaxHazardWait;
 }
 
 bool PlayerBot::FlightClear(Vec3 start, Vec3 target, float flight, float release) {
@@ -1516,10 +1588,7 @@ bool PlayerBot::FlightClear(Vec3 start, Vec3 target, float flight, float release
 
 bool PlayerBot::ArcClear(const Arc& arc, float flight, float release) {
     if (aimingToMiss_ || !HazardLevel()) return true;
-    if (!MeetsHazard(arc, flight, release)) {
-        hazardWaitSince_ = -1;
-        return true;
-    }
+    if (!MeetsHazard(arc, flight, release)) return true;
     if (WaitedTooLong()) return true;
     hazardHoldFrames_ = kHazardRecheckFrames;
     return false;
@@ -1540,12 +1609,20 @@ void PlayerBot::WatchHazards() {
         armPauseEnds_ = strokeFrom_ = -1;
         return;
     }
+    double now = eng::Time::realtimeSinceStartup();
     if (o->handsMoving()) {
-        if (strokeFrom_ == -1) strokeFrom_ = armPauseEnds_ > 0 ? armPauseEnds_ : -2;  // -2: came in mid-stroke
+        // The pause shows as run out a frame before the raise begins, so its end is kept a while.
+        if (strokeFrom_ == -1) strokeFrom_ = armPauseEnds_ > 0 && now - armPauseEnds_ < 1 ? armPauseEnds_ : -2;
+        armPauseEnds_ = -1;
+        restFrom_ = -1;
     } else {
+        if (strokeFrom_ != -1) restFrom_ = now;  // the fold just ended: a rest, then a pause
         strokeFrom_ = -1;
         float left = o->pauseLeft();
-        armPauseEnds_ = left > 0 ? eng::Time::realtimeSinceStartup() + left : -1;
+        if (left > 0)
+            armPauseEnds_ = now + left;
+        else if (armPauseEnds_ > 0 && now - armPauseEnds_ >= 1)
+            armPauseEnds_ = -1;
     }
 }
 
@@ -1561,7 +1638,9 @@ float PlayerBot::ArmHeightAt(float realAhead) const {
     } else if (armPauseEnds_ > 0) {
         raiseFrom = armPauseEnds_;
     } else {
-        raiseFrom = now + Octopus::kShortestPause;  // resting: a pause of at least this follows
+        // Resting: the pause starts a second after the fold (or any moment, when that was not
+        // seen) and lasts at least its shortest.
+        raiseFrom = std::max(now, restFrom_ >= 0 ? restFrom_ + 1 : now) + Octopus::kShortestPause;
     }
     constexpr float S = Octopus::kStrokeSeconds;
     // The next raise comes a rest and a pause after the fold, at the soonest.

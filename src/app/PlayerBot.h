@@ -259,6 +259,12 @@ private:
     bool PlanShot(float aimSeconds);
     /// A shot that comes down on the enemy ship's deck while it is fair and between the balls.
     bool PlanShipShot(float aimSeconds, float along);
+    /// Whether `trial`'s flight, fired at its moment, keeps clear of the hazards; if not, it is
+    /// kept in `blocked` when its `risk` is the lowest of those held back.
+    bool ShotClearThen(const Shot& trial, float latency, float& blockedRisk, float risk, Shot& blocked);
+    /// Takes the best clear shot unless the hazards leave only a much poorer one than `freeRisk`,
+    /// or holds back for them (the blocked best in the end).
+    bool TakeShot(bool found, const Shot& best, float bestRisk, float freeRisk, float blockedRisk, const Shot& blocked);
     /// V1: the pointer spot behind and below the cannon that gives the planned aim and force.
     eng::Vec3 CannonPointer() const;
     bool CannonAimed() const;
@@ -323,4 +329,5 @@ private:
     eng::Ref<Octopus> octopus_;
     double armPauseEnds_ = -1;  // real time the arms' pause runs out; below 0: not pausing
     double strokeFrom_ = -1;    // real time the stroke under way began; -2: not seen
+    double restFrom_ = -1;      // real time the last fold ended; below 0: not seen
 };
