@@ -459,7 +459,7 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
         plan_ = plan;
         return true;
     }
-    if (level.landType == LandType::EnemyShip) return PlanShipThrow(plan, minFrames, along);
+    if (level.landType == LandType::EnemyShip) return PlanShipThrow(plan, minFrames, DeckSpot(along));
     if (period_ <= 0 || !(level.allowIcelandSink || level.allowIcelandMove)) {
         if (!Solve(AimOn(surfacePos_, along), IsCarpetLevel() ? kPotDeg : kStillDeg, 4, plan)) return false;
         plan_ = plan;
@@ -645,6 +645,9 @@ constexpr float kStillShipSeconds = 8;
 constexpr float kBallClearance = 1.4f;
 // A ball lives this long, or until it falls below the sea.
 constexpr float kBallLife = 5;
+// Where on the deck a landing may be chosen: this far either side of its middle, in steps, with
+// deck under the character's feet this far either side.
+constexpr float kDeckSpotReach = 1.2f, kDeckSpotStep = 0.2f, kDeckFooting = 0.5f;
 }  // namespace
 
 EnemyShipController* PlayerBot::ShipInPlay() const {
@@ -673,7 +676,8 @@ void PlayerBot::WatchShip() {
         if (std::any_of(ballsSeen_.begin(), ballsSeen_.end(), [&](auto& b) { return b.get() == go; })) continue;
         auto* body = go->GetComponent<eng::Rigidbody2D>();
         float g = eng::Physics2D::gravity().magnitude() * (body ? body->gravityScale() : 1.f);
-        shots_.push_back({now, go->transform()->position(), body ? body->velocity() : Vec2{}, g});
+        Vec3 at = go->transform()->position();
+        shots_.push_back({now, at, body ? body->velocity() : Vec2{}, g, at.x - ship->transform()->position().x});
     }
     ballsSeen_ = std::move(flying);
     while (!shots_.empty() && shots_.front().t < now - kShipWatchSeconds) shots_.pop_front();
@@ -737,6 +741,36 @@ void PlayerBot::EstimateVolley() {
             if (all && matched * 2 >= int(n)) best = lag;
         }
     if (best < 1e9f) volleyPeriod_ = best;
+}
+
+float PlayerBot::DeckSpot(float along) const {
+    EnemyShipController* ship = ShipInPlay();
+    if (!ship || shots_.empty()) return along;
+    // A character that came down stands on the deck until the ship picks it up, and every ball
+    // starts from a muzzle there: come down as far from the muzzles as the deck allows.
+    float pivot = ship->transform()->position().x;
+    auto onDeck = [&](float x) {  // the first thing met from above is the deck
+        float nearest = 1e9f;
+        bool deck = false;
+        for (auto& hit : eng::Physics2D::RaycastAll({x, surfacePos_.y + 20}, {0, -1}, 40))
+            if (hit.collider && !hit.collider->isTrigger() && hit.distance < nearest) {
+                nearest = hit.distance;
+                deck = hit.collider->gameObject()->CompareTag("Iceland");
+            }
+        return deck;
+    };
+    float best = along, bestGap = -1;
+    for (float a = -kDeckSpotReach; a <= kDeckSpotReach + 1e-3f; a += kDeckSpotStep) {
+        float x = surfacePos_.x + a;
+        if (!onDeck(x - kDeckFooting) || !onDeck(x) || !onDeck(x + kDeckFooting)) continue;
+        float gap = 1e9f;
+        for (const BallShot& s : shots_) gap = std::min(gap, std::fabs(x - (pivot + s.offsetX)));
+        if (gap > bestGap + 1e-3f) {
+            bestGap = gap;
+            best = a;
+        }
+    }
+    return best;
 }
 
 bool PlayerBot::ShipWatched() const {
@@ -1093,7 +1127,7 @@ bool PlayerBot::PlanShot(float aimSeconds) {
         shot_ = shot;
         return true;
     }
-    if (level.landType == LandType::EnemyShip) return PlanShipShot(aimSeconds, along);
+    if (level.landType == LandType::EnemyShip) return PlanShipShot(aimSeconds, DeckSpot(along));
     if (period_ <= 0 || !(level.allowIcelandSink || level.allowIcelandMove)) {
         if (!SolveShot(AimOn(surfacePos_, along), IsCarpetLevel() ? kCannonPotDeg : kCannonStillDeg, shot)) return false;
         shot_ = shot;

@@ -154,12 +154,16 @@ private:
         eng::Vec3 at;  // where, and how fast it flew then
         eng::Vec2 v;
         float gravity;  // its fall, in units per physics second squared
+        float offsetX;  // where it showed, from the hull's pivot
     };
     EnemyShipController* ShipInPlay() const;
     /// Records the hull's angle and every ball as it appears; learns both rhythms.
     void WatchShip();
     void EstimateRock();
     void EstimateVolley();
+    /// The place on the deck to come down at, from its middle: `along` until balls were seen,
+    /// then the one farthest from where they start.
+    float DeckSpot(float along) const;
     /// Whether enough was seen to time a throw: both rhythms known, or long watched.
     bool ShipWatched() const;
     /// The hull's angle at game time `t`, from the recorded rocking.

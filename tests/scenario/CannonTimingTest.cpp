@@ -69,3 +69,30 @@ const CannonCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Levels, CannonTiming, ::testing::ValuesIn(kCases));
 
 }  // namespace
+
+namespace {
+
+// Played into from a fresh game at 20 Hz with the swipe cannon: on the enemy ship with the jump
+// shark a character that came down stands on the deck, where every ball starts, until the ship
+// picks it up; the bot comes down away from the muzzles.
+TEST(CannonTimingOnTheDeck, AFreshSwipeCannonGameAtTwentyHertzLosesNoneOnTheEnemyShips) {
+    for (unsigned seed : {1u, 6u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CanonController::Choose(LauncherKind::CannonV2);
+        testing_support::Harness h;
+        eng::Screen::SetSize(1280, 720);
+        h.world().random().Seed(seed);
+        ASSERT_TRUE(h.Load("Main")) << h.world().fatalMessage();
+        eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
+        h.world().DontDestroyOnLoad(go);
+        auto* bot = go->AddComponent<PlayerBot>();
+        bot->untilLevel = 32;
+        h.StepUntil([&] { return h.world().quitRequested(); }, 1500, 0.05f);
+        CanonController::Choose(LauncherKind::Slingshot);
+        ASSERT_TRUE(h.world().quitRequested()) << "still playing; shots " << bot->throws();
+        EXPECT_EQ(h.world().exitCode(), 0);
+        for (int level : {7, 12, 20, 25, 32}) EXPECT_EQ(bot->lostAt(level), 0) << "level " << level;
+    }
+}
+
+}  // namespace
