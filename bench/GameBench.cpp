@@ -149,6 +149,32 @@ void BM_AutoplayLevelsOneToTwelve(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayLevelsOneToTwelve)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The bot's whole game, levels 1 to 36 from a fresh save, at the headless 60 Hz step: game
+// seconds played per wall second (the target is at least 300), over a few seeds.
+void BM_AutoplayWholeGame(benchmark::State& state) {
+    double gameSeconds = 0, wallSeconds = 0;
+    int completed = 0, games = 0;
+    unsigned seed = 1;
+    for (auto _ : state) {
+        GamePlay play;
+        Random::Current().Seed(seed++);
+        GameObject* go = play.world->CreateGameObject("PlayerBot");
+        play.world->DontDestroyOnLoad(go);
+        auto* bot = go->AddComponent<PlayerBot>();
+        bot->untilLevel = 36;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 60 * 3600 && !play.world->quitRequested(); ++i) play.Frame();
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += play.world->clock().unscaledTime;
+        completed += play.world->quitRequested() && play.world->exitCode() == 0;
+        games += bot->games();
+    }
+    state.counters["x_real_time"] = gameSeconds / wallSeconds;
+    state.counters["completed"] = double(completed) / double(state.iterations());
+    state.counters["games"] = double(games) / double(state.iterations());
+}
+BENCHMARK(BM_AutoplayWholeGame)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 }  // namespace
 
 // A frame while the player pulls on a level with a hazard at work: the shipped levels 5

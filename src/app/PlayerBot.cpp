@@ -32,6 +32,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -72,6 +73,27 @@ constexpr float kPotAimShare = 0.3f;
 constexpr float kPotClearance = 0.55f;
 // A steep fall meets a pot's top before its side.
 constexpr float kPotDeg = 60;
+
+// How close a flight may pass each hazard, beyond the hazard's own size.
+constexpr float kBirdClearance = 1.4f;
+// The arms stand 0.85 either side of the body and are half a unit wide; the character's middle
+// must pass half its height (0.475) above their tops, and a little more.
+constexpr float kOctopusHalfWidth = 1.9f, kOctopusClearance = 0.7f;
+constexpr float kJumpSharkReach = 2.8f, kJumpSharkTop = 2.8f;
+// The sea level below which the slingshot's preview ends, and its step.
+constexpr float kPreviewSea = -1, kPreviewStep = 0.1f;
+// A strike armed within this of its range counts: the pull held is never exactly the one
+// planned, and a person's slip moves the sea point by about as much.
+constexpr float kStrikeSlack = 1.5f;
+// Holding back longer than this, the bot throws anyway, as a player would in the end.
+constexpr double kMaxHazardWait = 40;
+// A held throw is planned again this often: planning is a search, too dear for every frame.
+constexpr int kHazardRecheckFrames = 8;
+// A moment clear of the hazards is taken only if its landing is nearly as good as the best one
+// they block (in the units of the landing risk: a surface this far below its top, halved).
+constexpr float kHazardRiskSlack = 0.5f;
+// Physics seconds between the points a flight is checked at.
+constexpr float kHazardStep = 0.04f;
 
 bool IsCarpetLevel() {
     GameController* gc = GameController::Instance();
@@ -121,6 +143,8 @@ void PlayerBot::OnDestination() {
     ballsSeen_.clear();
     shipSeenFrom_ = -1;
     rockPeriod_ = volleyPeriod_ = rockAmplitude_ = shipEstimateAt_ = 0;
+    hazardWaitSince_ = -1;
+    hazardHoldFrames_ = 0;
 }
 
 void PlayerBot::OnLevelComplete() {
@@ -281,10 +305,25 @@ void PlayerBot::EstimatePeriod() {
     auto mismatch = [&](float lag) {
         float sum = 0;
         int count = 0;
+        // The times looked up rise with the samples: one sweep finds each, as Recorded would.
+        size_t j = 0;
         for (size_t i = 0; i < n; i += stride) {
             const Sample& s = history_[i];
-            if (s.t - lag < t0) continue;
-            sum += Sq(s.p - Recorded(s.t - lag));
+            float q = s.t - lag;
+            if (q < t0) continue;
+            while (j < n && history_[j].t < q) ++j;
+            Vec3 at;
+            if (j == 0) {
+                at = history_.front().p;
+            } else if (j == n) {
+                at = history_.back().p;
+            } else {
+                const Sample& a = history_[j - 1];
+                const Sample& b = history_[j];
+                float f = b.t > a.t ? (q - a.t) / (b.t - a.t) : 0;
+                at = a.p + (b.p - a.p) * f;
+            }
+            sum += Sq(s.p - at);
             ++count;
         }
         return count ? sum / float(count) / (2 * var) : 1e9f;
@@ -364,6 +403,7 @@ bool PlayerBot::Solve(Vec3 target, float preferredDeg, float jitter, Plan& plan)
     float maxValue = s->forceSlider ? s->forceSlider->maxValue() : 3.f;
     eng::Camera* cam = eng::Camera::main();
     Vec3 pressView = cam->WorldToViewportPoint(plan.press);
+    Vec3 middleView = cam->WorldToViewportPoint(middle);
     float bestScore = 1e9f;
     bool found = false;
     for (float deg = 28; deg <= 62; deg += 2) {
@@ -378,18 +418,19 @@ bool PlayerBot::Solve(Vec3 target, float preferredDeg, float jitter, Plan& plan)
         if (value > maxValue * 0.98f) continue;
         float viewLength = value / Sling::kForcePerViewport;
         // The force comes from how far the pointer travels on screen: find that distance, with
-        // the pointer kept inside the game area as a person's finger is.
+        // the pointer kept inside the game area as a person's finger is. Along the pull's line
+        // the viewport moves linearly with the distance from the fork middle (the camera maps
+        // a plane of equal depth affinely), so the distance solves a quadratic.
         float lo = Sling::kMaxPullRadius, hi = InsideReach(dir);
-        auto viewDistance = [&](float r) {
-            Vec3 q = middle - Vec3(dir.x, dir.y, 0) * r;
-            Vec3 d = cam->WorldToViewportPoint(q) - pressView;
-            return std::sqrt(d.x * d.x + d.y * d.y);
-        };
+        Vec3 step = middleView - cam->WorldToViewportPoint(middle - Vec3(dir.x, dir.y, 0));
+        Vec2 c0{middleView.x - pressView.x, middleView.y - pressView.y}, u{step.x, step.y};
+        auto viewDistance = [&](float r) { return std::hypot(c0.x - r * u.x, c0.y - r * u.y); };
         if (viewDistance(lo) > viewLength || viewDistance(hi) < viewLength) continue;
-        for (int i = 0; i < 40; ++i) {
-            float mid = (lo + hi) / 2;
-            (viewDistance(mid) < viewLength ? lo : hi) = mid;
-        }
+        float uu = u.x * u.x + u.y * u.y, cu = c0.x * u.x + c0.y * u.y;
+        float cc = c0.x * c0.x + c0.y * c0.y - viewLength * viewLength;
+        float disc = std::max(0.f, cu * cu - uu * cc);  // bracketed above: a root lies between
+        // The distance grows through the wanted length at the larger root.
+        lo = std::clamp((cu + std::sqrt(disc)) / std::max(uu, 1e-12f), lo, hi);
         float score = std::fabs(deg - preferredDeg) + (jitter > 0 ? eng::Random::Current().Range(0.f, jitter) : 0.f);
         if (score < bestScore) {
             bestScore = score;
@@ -418,7 +459,7 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
         plan_ = plan;
         return true;
     }
-    if (level.landType == LandType::EnemyShip) return PlanShipThrow(plan, minFrames, along);
+    if (level.landType == LandType::EnemyShip) return PlanShipThrow(plan, minFrames, DeckSpot(along));
     if (period_ <= 0 || !(level.allowIcelandSink || level.allowIcelandMove)) {
         if (!Solve(AimOn(surfacePos_, along), IsCarpetLevel() ? kPotDeg : kStillDeg, 4, plan)) return false;
         plan_ = plan;
@@ -433,6 +474,9 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
     int stride = std::max(1, frames / 300);
     float bestRisk = 1e9f, bestArrival = -1;
     Plan trial = plan;
+    bool hazards = HazardLevel();
+    float blockedRisk = 1e9f, freeRisk = 1e9f;
+    Plan blocked;
     for (int k = 0; k <= frames; k += stride) {
         float release = now + float(minFrames + k) * dt;
         float flight = plan_.flight > 0 ? plan_.flight : 1.5f;
@@ -446,16 +490,41 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
         }
         if (!ok) continue;
         float risk = ArrivalRisk(arrival) + 0.01f * (release - now);  // sooner is better when as safe
-        if (risk < bestRisk) {
-            bestRisk = risk;
-            bestArrival = arrival;
-            plan = trial;
-            plan.releaseAt = release;
-            plan.arrival = arrival;
-            plan.period = period_;
+        freeRisk = std::min(freeRisk, risk);
+        if (risk >= bestRisk) continue;
+        // A moment is only as good as its flight is clear of the hazards then.
+        bool clear = !hazards || aimingToMiss_ || !MeetsHazard(ArcOnto(LaunchPoint(trial), trial.target, trial.flight),
+                                                              trial.flight, release + latency - now);
+        if (!clear) {
+            if (risk < blockedRisk) {
+                blockedRisk = risk;
+                blocked = trial;
+                blocked.releaseAt = release;
+                blocked.arrival = arrival;
+                blocked.period = period_;
+            }
+            continue;
         }
+        bestRisk = risk;
+        bestArrival = arrival;
+        plan = trial;
+        plan.releaseAt = release;
+        plan.arrival = arrival;
+        plan.period = period_;
     }
-    if (bestArrival < 0) return false;
+    if (bestArrival >= 0 && bestRisk > freeRisk + kHazardRiskSlack && !WaitedTooLong()) {
+        // The hazards leave only a poor landing in this turn: a later turn may do better.
+        hazardHoldFrames_ = kHazardRecheckFrames;
+        return false;
+    }
+    if (bestArrival < 0) {
+        // No moment in a whole turn keeps clear: wait and look again, and in the end go anyway.
+        if (blockedRisk >= 1e9f || !WaitedTooLong()) {
+            if (blockedRisk < 1e9f) hazardHoldFrames_ = kHazardRecheckFrames;
+            return false;
+        }
+        plan = blocked;
+    }
     plan_ = plan;
     return true;
 }
@@ -463,18 +532,22 @@ bool PlayerBot::PlanThrow(int minFrames, bool holding) {
 float PlayerBot::InsideReach(Vec2 dir) const {
     eng::Camera* cam = eng::Camera::main();
     Vec3 middle = sling_->slingshotMiddle();
-    auto inside = [&](float r) {
-        Vec3 v = cam->WorldToViewportPoint(middle - Vec3(dir.x, dir.y, 0) * r);
-        return v.x >= kEdgeMargin && v.x <= 1 - kEdgeMargin && v.y >= kEdgeMargin && v.y <= 1 - kEdgeMargin;
-    };
+    // The pointer's viewport point moves linearly along the pull's line (one depth, an affine
+    // map): the farthest distance inside the margins is where the first margin is crossed.
+    Vec3 at = cam->WorldToViewportPoint(middle);
+    Vec3 step = cam->WorldToViewportPoint(middle - Vec3(dir.x, dir.y, 0)) - at;  // per unit of distance
     float lo = Sling::kMaxPullRadius, hi = 60;
+    auto inside = [&](float r) {
+        float x = at.x + step.x * r, y = at.y + step.y * r;
+        return x >= kEdgeMargin && x <= 1 - kEdgeMargin && y >= kEdgeMargin && y <= 1 - kEdgeMargin;
+    };
     if (!inside(lo)) return lo;
-    if (inside(hi)) return hi;
-    for (int i = 0; i < 40; ++i) {
-        float mid = (lo + hi) / 2;
-        (inside(mid) ? lo : hi) = mid;
+    float reach = hi;
+    for (auto [from, per] : {std::pair{at.x, step.x}, std::pair{at.y, step.y}}) {
+        if (per > 0) reach = std::min(reach, (1 - kEdgeMargin - from) / per);
+        if (per < 0) reach = std::min(reach, (kEdgeMargin - from) / per);
     }
-    return lo;
+    return std::max(lo, reach);
 }
 
 float PlayerBot::SliderAt(Vec3 press, Vec2 dir, float reach) const {
@@ -572,6 +645,9 @@ constexpr float kStillShipSeconds = 8;
 constexpr float kBallClearance = 1.4f;
 // A ball lives this long, or until it falls below the sea.
 constexpr float kBallLife = 5;
+// Where on the deck a landing may be chosen: this far either side of its middle, in steps, with
+// deck under the character's feet this far either side.
+constexpr float kDeckSpotReach = 1.2f, kDeckSpotStep = 0.2f, kDeckFooting = 0.5f;
 }  // namespace
 
 EnemyShipController* PlayerBot::ShipInPlay() const {
@@ -600,7 +676,8 @@ void PlayerBot::WatchShip() {
         if (std::any_of(ballsSeen_.begin(), ballsSeen_.end(), [&](auto& b) { return b.get() == go; })) continue;
         auto* body = go->GetComponent<eng::Rigidbody2D>();
         float g = eng::Physics2D::gravity().magnitude() * (body ? body->gravityScale() : 1.f);
-        shots_.push_back({now, go->transform()->position(), body ? body->velocity() : Vec2{}, g});
+        Vec3 at = go->transform()->position();
+        shots_.push_back({now, at, body ? body->velocity() : Vec2{}, g, at.x - ship->transform()->position().x});
     }
     ballsSeen_ = std::move(flying);
     while (!shots_.empty() && shots_.front().t < now - kShipWatchSeconds) shots_.pop_front();
@@ -664,6 +741,36 @@ void PlayerBot::EstimateVolley() {
             if (all && matched * 2 >= int(n)) best = lag;
         }
     if (best < 1e9f) volleyPeriod_ = best;
+}
+
+float PlayerBot::DeckSpot(float along) const {
+    EnemyShipController* ship = ShipInPlay();
+    if (!ship || shots_.empty()) return along;
+    // A character that came down stands on the deck until the ship picks it up, and every ball
+    // starts from a muzzle there: come down as far from the muzzles as the deck allows.
+    float pivot = ship->transform()->position().x;
+    auto onDeck = [&](float x) {  // the first thing met from above is the deck
+        float nearest = 1e9f;
+        bool deck = false;
+        for (auto& hit : eng::Physics2D::RaycastAll({x, surfacePos_.y + 20}, {0, -1}, 40))
+            if (hit.collider && !hit.collider->isTrigger() && hit.distance < nearest) {
+                nearest = hit.distance;
+                deck = hit.collider->gameObject()->CompareTag("Iceland");
+            }
+        return deck;
+    };
+    float best = along, bestGap = -1;
+    for (float a = -kDeckSpotReach; a <= kDeckSpotReach + 1e-3f; a += kDeckSpotStep) {
+        float x = surfacePos_.x + a;
+        if (!onDeck(x - kDeckFooting) || !onDeck(x) || !onDeck(x + kDeckFooting)) continue;
+        float gap = 1e9f;
+        for (const BallShot& s : shots_) gap = std::min(gap, std::fabs(x - (pivot + s.offsetX)));
+        if (gap > bestGap + 1e-3f) {
+            bestGap = gap;
+            best = a;
+        }
+    }
+    return best;
 }
 
 bool PlayerBot::ShipWatched() const {
@@ -750,9 +857,10 @@ bool PlayerBot::PlanShipThrow(Plan plan, int minFrames, float along) {
     float span = std::min(12.f, std::max(rockPeriod_, volleyPeriod_) + 1);
     int frames = int(std::ceil(span / dt)) + 1;
     int stride = std::max(1, frames / 200);
-    float bestRisk = 1e9f;
+    float bestRisk = 1e9f, blockedRisk = 1e9f, freeRisk = 1e9f;
     bool found = false;
-    Plan trial = plan;
+    bool hazards = HazardLevel();
+    Plan trial = plan, blocked;
     for (float deg : {40.f, 50.f, 58.f}) {
         for (int k = 0; k <= frames; k += stride) {
             float release = now + float(minFrames + k) * dt;
@@ -768,17 +876,37 @@ bool PlayerBot::PlanShipThrow(Plan plan, int minFrames, float along) {
                              ? ShipLandingRisk(start, trial.target, trial.flight, release + latency, arrival) +
                                    0.02f * (release - now)
                              : eng::Random::Current().value();
-            if (risk < bestRisk) {
-                bestRisk = risk;
-                plan = trial;
-                plan.releaseAt = release;
-                plan.arrival = arrival;
-                plan.period = period_;
-                found = true;
+            freeRisk = std::min(freeRisk, risk);
+            if (risk >= bestRisk) continue;
+            trial.releaseAt = release;
+            trial.arrival = arrival;
+            trial.period = period_;
+            if (hazards && !aimingToMiss_ &&
+                MeetsHazard(ArcOnto(start, trial.target, trial.flight), trial.flight, release + latency - now)) {
+                if (risk < blockedRisk) {
+                    blockedRisk = risk;
+                    blocked = trial;
+                }
+                continue;
             }
+            bestRisk = risk;
+            plan = trial;
+            found = true;
         }
     }
-    if (!found) return false;
+    if (found && bestRisk > freeRisk + kHazardRiskSlack && !WaitedTooLong()) {
+        hazardHoldFrames_ = kHazardRecheckFrames;  // only a poor moment is clear: look again
+        return false;
+    }
+    if (!found) {
+        // Every moment in sight meets a hazard: look again soon, and in the end go anyway.
+        if (blockedRisk >= 1e9f) return false;
+        if (!WaitedTooLong()) {
+            hazardHoldFrames_ = kHazardRecheckFrames;
+            return false;
+        }
+        plan = blocked;
+    }
     plan_ = plan;
     return true;
 }
@@ -925,6 +1053,8 @@ namespace {
 // Elevations of a shot in degrees: within the cannon's 0 to 54, flatter when the moment counts.
 constexpr float kCannonStillDeg = 40;
 constexpr float kCannonTimedDeg = 32;
+// A pot's narrow top is met before its side by the steepest shot the cannon has.
+constexpr float kCannonPotDeg = 52;
 // Game seconds set aside to aim before a timed shot.
 constexpr float kAimSecondsV1 = 2.0f;
 constexpr float kAimSecondsV2 = 4.5f;
@@ -989,7 +1119,7 @@ bool PlayerBot::PlanShot(float aimSeconds) {
     GameController* gc = GameController::Instance();
     const Level& level = *gc->levelDetail;
     Shot shot;
-    float along = eng::Random::Current().Range(-0.3f, 0.3f);
+    float along = eng::Random::Current().Range(-0.3f, 0.3f) * (IsCarpetLevel() ? kPotAimShare : 1.f);
     aimingToMiss_ = eng::Random::Current().value() < missRate;
     if (aimingToMiss_) {
         Vec3 from = cannon_->transform()->position();
@@ -997,9 +1127,9 @@ bool PlayerBot::PlanShot(float aimSeconds) {
         shot_ = shot;
         return true;
     }
-    if (level.landType == LandType::EnemyShip) return PlanShipShot(aimSeconds, along);
+    if (level.landType == LandType::EnemyShip) return PlanShipShot(aimSeconds, DeckSpot(along));
     if (period_ <= 0 || !(level.allowIcelandSink || level.allowIcelandMove)) {
-        if (!SolveShot(AimOn(surfacePos_, along), kCannonStillDeg, shot)) return false;
+        if (!SolveShot(AimOn(surfacePos_, along), IsCarpetLevel() ? kCannonPotDeg : kCannonStillDeg, shot)) return false;
         shot_ = shot;
         return true;
     }
@@ -1010,8 +1140,9 @@ bool PlayerBot::PlanShot(float aimSeconds) {
     float latency = 2.5f * dt;  // the tap's press and release, then the impulse
     int frames = int(std::ceil((period_ + 1) / dt)) + 1;
     int stride = std::max(1, frames / 300);
-    float bestRisk = 1e9f;
+    float bestRisk = 1e9f, blockedRisk = 1e9f, freeRisk = 1e9f;
     bool found = false;
+    Shot blocked;
     for (int k = 0; k <= frames; k += stride) {
         float fireAt = now + aimSeconds + float(k) * dt;
         float arrival = fireAt + latency + GameSeconds(1.5f);
@@ -1024,16 +1155,49 @@ bool PlayerBot::PlanShot(float aimSeconds) {
         }
         if (!ok) continue;
         float risk = ArrivalRisk(arrival) + 0.01f * (fireAt - now);
-        if (risk < bestRisk) {
-            bestRisk = risk;
-            shot = trial;
-            shot.fireAt = fireAt;
-            shot.arrival = arrival;
-            found = true;
-        }
+        freeRisk = std::min(freeRisk, risk);
+        if (risk >= bestRisk) continue;
+        trial.fireAt = fireAt;
+        trial.arrival = arrival;
+        if (!ShotClearThen(trial, latency, blockedRisk, risk, blocked)) continue;
+        bestRisk = risk;
+        shot = trial;
+        found = true;
     }
-    if (found) shot_ = shot;
-    return found;
+    return TakeShot(found, shot, bestRisk, freeRisk, blockedRisk, blocked);
+}
+
+bool PlayerBot::ShotClearThen(const Shot& trial, float latency, float& blockedRisk, float risk, Shot& blocked) {
+    // A moment is only as good as its flight is clear of the hazards then.
+    if (aimingToMiss_ || !HazardLevel() ||
+        !MeetsHazard(ArcOnto(trial.start, trial.target, trial.flight), trial.flight,
+                     trial.fireAt + latency - eng::Time::time()))
+        return true;
+    if (risk < blockedRisk) {
+        blockedRisk = risk;
+        blocked = trial;
+    }
+    return false;
+}
+
+bool PlayerBot::TakeShot(bool found, const Shot& best, float bestRisk, float freeRisk, float blockedRisk,
+                         const Shot& blocked) {
+    if (found && bestRisk > freeRisk + kHazardRiskSlack && !WaitedTooLong()) {
+        hazardHoldFrames_ = kHazardRecheckFrames;  // only a poor moment is clear: look again
+        return false;
+    }
+    if (found) {
+        shot_ = best;
+        return true;
+    }
+    // Every moment in sight meets a hazard: look again soon, and in the end go anyway.
+    if (blockedRisk >= 1e9f) return false;
+    if (!WaitedTooLong()) {
+        hazardHoldFrames_ = kHazardRecheckFrames;
+        return false;
+    }
+    shot_ = blocked;
+    return true;
 }
 
 // The slingshot's search, with the cannon's aim: the deck where it will be, the balls' rounds.
@@ -1044,8 +1208,8 @@ bool PlayerBot::PlanShipShot(float aimSeconds, float along) {
     float span = std::min(12.f, std::max(rockPeriod_, volleyPeriod_) + 1);
     int frames = int(std::ceil(span / dt)) + 1;
     int stride = std::max(1, frames / 200);
-    float bestRisk = 1e9f;
-    Shot best;
+    float bestRisk = 1e9f, blockedRisk = 1e9f, freeRisk = 1e9f;
+    Shot best, blocked;
     bool found = false;
     for (float deg : {kCannonTimedDeg, kCannonStillDeg, 50.f}) {
         for (int k = 0; k <= frames; k += stride) {
@@ -1062,17 +1226,17 @@ bool PlayerBot::PlanShipShot(float aimSeconds, float along) {
                                                               fireAt + latency, arrival) +
                                                   0.02f * (fireAt - now)
                                             : eng::Random::Current().value();
-            if (risk < bestRisk) {
-                bestRisk = risk;
-                best = trial;
-                best.fireAt = fireAt;
-                best.arrival = arrival;
-                found = true;
-            }
+            freeRisk = std::min(freeRisk, risk);
+            if (risk >= bestRisk) continue;
+            trial.fireAt = fireAt;
+            trial.arrival = arrival;
+            if (!ShotClearThen(trial, latency, blockedRisk, risk, blocked)) continue;
+            bestRisk = risk;
+            best = trial;
+            found = true;
         }
     }
-    if (found) shot_ = best;
-    return found;
+    return TakeShot(found, best, bestRisk, freeRisk, blockedRisk, blocked);
 }
 
 Vec3 PlayerBot::CannonPointer() const {
@@ -1146,6 +1310,7 @@ bool PlayerBot::PlayCannon() {
                     return true;
                 }
             }
+            if (hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) return true;
             if (!PlanShot(v1 ? kAimSecondsV1 : kAimSecondsV2)) return true;
             cannonFrames_ = 0;
             cannonReplans_ = 0;
@@ -1192,7 +1357,11 @@ bool PlayerBot::PlayCannon() {
             if (++cannonFrames_ < 2) break;
             float now = eng::Time::time();
             float dt = eng::Time::deltaTime();
-            if (shot_.fireAt >= 0 && now > shot_.fireAt + 0.5f * dt && ++cannonReplans_ <= kCannonReplans) {
+            bool late = shot_.fireAt >= 0 && now > shot_.fireAt + 0.5f * dt;
+            if (late && hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) break;  // waiting out a hazard
+            // Waiting out a hazard is not a failed aim: the moment is chosen again until the
+            // wait runs out, and a late shot is never fired into it.
+            if (late && (++cannonReplans_ <= kCannonReplans || (HazardLevel() && !aimingToMiss_))) {
                 // The aim took longer than planned: choose the moment again and aim for it.
                 if (PlanShot(v1 ? kAimSecondsV1 : kAimSecondsV2)) {
                     cannonFrames_ = 0;
@@ -1218,6 +1387,7 @@ bool PlayerBot::PlayCannon() {
                                         aimingToMiss_ ? ", into the sea on purpose" : ""));
             ++throws_;
             if (aimingToMiss_) ++misses_;
+            hazardWaitSince_ = -1;
             cannonFrames_ = 0;
             cannonPhase_ = CannonPhase::Firing;
             break;
@@ -1246,6 +1416,7 @@ void PlayerBot::Update() {
     if (HandlePanels()) return;
     if (PressPlayOnMenu()) return;
     WatchPots();
+    WatchHazards();
     if (PlayCannon()) return;
     if (!Slingshot()) return;
     TrackSurface();
@@ -1323,15 +1494,48 @@ void PlayerBot::Update() {
             if (plan_.releaseAt >= 0 && (now > plan_.releaseAt + std::max(releaseShift_, 0.f) + 0.5f * dt ||
                                          std::fabs(period_ - plan_.period) > 0.005f * period_)) {
                 // The aim took longer than planned, or the rhythm is better known now: choose
-                // the moment again, still holding.
-                dragFrom_ = PointerWorld(plan_);
-                if (++replans_ <= kMaxReplans && PlanThrow(kRedragFrames + kLeadFrames, true)) {
-                    dragFrames_ = kRedragFrames;
-                    frame_ = adjustFrames_ = 0;
-                    phase_ = Phase::Dragging;
+                // the moment again, still holding. Waiting out a hazard is not a failed aim: it
+                // looks again every few frames, and gives up only when the wait runs out.
+                if (hazardHoldFrames_ > 0 && --hazardHoldFrames_ > 0) {
+                    eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
                     break;
                 }
+                dragFrom_ = PointerWorld(plan_);
+                bool hazards = HazardLevel() && !aimingToMiss_;
+                if (++replans_ <= kMaxReplans || hazards) {
+                    if (PlanThrow(kRedragFrames + kLeadFrames, true)) {
+                        dragFrames_ = kRedragFrames;
+                        frame_ = adjustFrames_ = 0;
+                        phase_ = Phase::Dragging;
+                        break;
+                    }
+                    if (hazardHoldFrames_ > 0) {  // every moment in sight meets a hazard
+                        eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
+                        break;
+                    }
+                }
                 // Never hold on for ever: let go as aimed.
+            }
+            // The flight as the pull stands, let go now, is what meets the hazards, not the plan.
+            Arc pulled;
+            float pulledFlight = 0;
+            if (HazardLevel() && !aimingToMiss_ && PulledArc(pulled, pulledFlight)) {
+                bool recheck = hazardHoldFrames_ <= 0 || --hazardHoldFrames_ <= 0;
+                if (!recheck || !ArcClear(pulled, pulledFlight, ReleaseLatency())) {
+                    // Still holding: a timed throw takes another moment, a still one waits as aimed.
+                    if (recheck && plan_.releaseAt >= 0) {
+                        dragFrom_ = PointerWorld(plan_);
+                        if (PlanThrow(kRedragFrames + kLeadFrames, true)) {
+                            dragFrames_ = kRedragFrames;
+                            frame_ = adjustFrames_ = 0;
+                            phase_ = Phase::Dragging;
+                            break;
+                        }
+                        hazardHoldFrames_ = kHazardRecheckFrames;
+                    }
+                    eng::Input::PointerMove(ToScreen(PointerWorld(plan_)));
+                    break;
+                }
             }
             if ((aimErrorPixels > 0 || releaseErrorSeconds > 0) && !aimingToMiss_) {
                 // A person's hand: the pointer slips off the aim, and an untimed release comes
@@ -1369,29 +1573,25 @@ void PlayerBot::LetGo() {
                                 aimingToMiss_ ? ", into the sea on purpose" : ""));
     ++throws_;
     if (aimingToMiss_) ++misses_;
+    hazardWaitSince_ = -1;
     phase_ = Phase::Released;
     frame_ = 0;
 }
 
 // --- Hazards ---------------------------------------------------------------------------------
 
-namespace {
-// How close a flight may pass each hazard, beyond the hazard's own size.
-constexpr float kBirdClearance = 1.4f;
-constexpr float kOctopusHalfWidth = 1.9f, kOctopusClearance = 0.4f;
-constexpr float kJumpSharkReach = 2.8f, kJumpSharkTop = 2.8f;
-// Holding back longer than this, the bot throws anyway, as a player would in the end.
-constexpr double kMaxHazardWait = 40;
-// A held throw is planned again this often: planning is a search, too dear for every frame.
-constexpr int kHazardRecheckFrames = 8;
-}  // namespace
 
-Vec3 PlayerBot::FlightPoint(Vec3 start, Vec3 target, float flight, float t) {
+PlayerBot::Arc PlayerBot::ArcOnto(Vec3 start, Vec3 target, float flight) {
     float g = eng::Physics2D::gravity().magnitude();
     float T = std::max(flight, 0.05f);
-    float vx = (target.x - start.x) / T;
-    float vy = (target.y - start.y + 0.5f * g * T * T) / T;
-    return {start.x + vx * t, start.y + vy * t - 0.5f * g * t * t, 0};
+    return {start, {(target.x - start.x) / T, (target.y - start.y + 0.5f * g * T * T) / T}, g};
+}
+
+Vec3 PlayerBot::FlightPoint(Vec3 start, Vec3 target, float flight, float t) { return ArcOnto(start, target, flight).At(t); }
+
+Vec3 PlayerBot::LaunchPoint(const Plan& p) const {
+    // A full pull puts the character here, and the flight starts from it.
+    return sling_->slingshotMiddle() - Vec3(p.back.x, p.back.y, 0) * Sling::kMaxPullRadius;
 }
 
 bool PlayerBot::HazardsClear() {
@@ -1399,70 +1599,193 @@ bool PlayerBot::HazardsClear() {
     float dt = std::max(eng::Time::deltaTime(), 1e-4f);
     // Game seconds from now to the release.
     float release = plan_.releaseAt >= 0 ? plan_.releaseAt - now : float(kDragFrames + kLeadFrames + 4) * dt;
-    return FlightClear(plan_.press, plan_.target, plan_.flight, release + ReleaseLatency());
+    return FlightClear(LaunchPoint(plan_), plan_.target, plan_.flight, release + ReleaseLatency());
+}
+
+bool PlayerBot::HazardLevel() const {
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->levelDetail) return false;
+    const Level& l = *gc->levelDetail;
+    return l.allowShark || l.allowJumpShark || l.allowOctopus || l.allowBird || l.allowAttackBird;
+}
+
+bool PlayerBot::WaitedTooLong() {
+    double realNow = eng::Time::realtimeSinceStartup();
+    if (hazardWaitSince_ < 0) hazardWaitSince_ = realNow;
+    // Once given up, the wait stays given up until the throw goes.
+    return realNow - hazardWaitSince_ > kMaxHazardWait;
 }
 
 bool PlayerBot::FlightClear(Vec3 start, Vec3 target, float flight, float release) {
-    GameController* gc = GameController::Instance();
-    if (!gc || !gc->levelDetail || aimingToMiss_) return true;
-    const Level& level = *gc->levelDetail;
-    if (!(level.allowShark || level.allowJumpShark || level.allowOctopus || level.allowBird || level.allowAttackBird))
-        return true;
-    double realNow = eng::Time::realtimeSinceStartup();
-    if (hazardWaitSince_ < 0) hazardWaitSince_ = realNow;
-    if (realNow - hazardWaitSince_ > kMaxHazardWait) {
-        hazardWaitSince_ = -1;
-        return true;
-    }
-    auto Hold = [this] {
-        hazardHoldFrames_ = kHazardRecheckFrames;
-        return false;
-    };
-    float scale = std::max(eng::Time::timeScale(), 0.01f);
-    float T = flight;
-    float windowReal = (release + GameSeconds(T)) / scale;
+    return ArcClear(ArcOnto(start, target, flight), flight, release);
+}
 
-    // The striking shark rises where the preview meets the sea, if that lies in its range.
-    if (level.allowShark) {
-        float minX = level.shipPos.x + SharkController::kShipMargin;
-        float maxX = level.landingPos.x - SharkController::kLandingMargin -
-                     (level.allowIcelandMove ? SharkController::kMovingLandingMargin : 0);
-        for (float t = T; t < T + 3; t += 0.02f) {
-            Vec3 p = FlightPoint(start, target, flight, t);
-            if (p.y >= -1) continue;
-            if (p.x >= minX && p.x <= maxX) return Hold();
-            break;
-        }
+bool PlayerBot::ArcClear(const Arc& arc, float flight, float release) {
+    if (aimingToMiss_ || !HazardLevel()) return true;
+    if (!MeetsHazard(arc, flight, release)) return true;
+    if (WaitedTooLong()) return true;
+    hazardHoldFrames_ = kHazardRecheckFrames;
+    return false;
+}
+
+void PlayerBot::WatchHazards() {
+    GameController* gc = GameController::Instance();
+    const Level* l = gc ? gc->levelDetail.get() : nullptr;
+    if (!l || !l->allowOctopus) {
+        octopus_ = nullptr;
+    } else if (!octopus_) {
+        octopus_ = gameObject()->world().FindObjectOfType<Octopus>();
     }
-    std::vector<Bird*> birds;
-    if (level.allowBird || level.allowAttackBird) birds = gameObject()->world().FindObjectsOfType<Bird>();
-    Octopus* octopus = level.allowOctopus ? gameObject()->world().FindObjectOfType<Octopus>() : nullptr;
-    std::vector<JumpShark*> jumpers;
-    if (level.allowJumpShark) jumpers = gameObject()->world().FindObjectsOfType<JumpShark>();
-    float armTop = 0, octopusBase = 0;
+    // The arms' rhythm as a player sees it: the pause before a raise counts down, then the
+    // raise and the fold follow at their known pace from the moment the pause ran out.
+    Octopus* o = octopus_.get();
+    if (!o) {
+        armPauseEnds_ = strokeFrom_ = -1;
+        return;
+    }
+    double now = eng::Time::realtimeSinceStartup();
+    if (o->handsMoving()) {
+        // The pause shows as run out a frame before the raise begins, so its end is kept a while.
+        if (strokeFrom_ == -1) strokeFrom_ = armPauseEnds_ > 0 && now - armPauseEnds_ < 1 ? armPauseEnds_ : -2;
+        armPauseEnds_ = -1;
+        restFrom_ = -1;
+    } else {
+        if (strokeFrom_ != -1) restFrom_ = now;  // the fold just ended: a rest, then a pause
+        strokeFrom_ = -1;
+        float left = o->pauseLeft();
+        if (left > 0)
+            armPauseEnds_ = now + left;
+        else if (armPauseEnds_ > 0 && now - armPauseEnds_ >= 1)
+            armPauseEnds_ = -1;
+    }
+}
+
+float PlayerBot::ArmHeightAt(float realAhead) const {
+    const Octopus* o = octopus_.get();
+    if (!o) return 0;
+    float top = std::max(o->HandHeight(), o->maxHeight);
+    double now = eng::Time::realtimeSinceStartup();
+    double raiseFrom;  // real time the raise starts, or started
+    if (o->handsMoving()) {
+        if (strokeFrom_ < 0) return top;  // when it began was not seen
+        raiseFrom = strokeFrom_;
+    } else if (armPauseEnds_ > 0) {
+        raiseFrom = armPauseEnds_;
+    } else {
+        // Resting: the pause starts a second after the fold (or any moment, when that was not
+        // seen) and lasts at least its shortest.
+        raiseFrom = std::max(now, restFrom_ >= 0 ? restFrom_ + 1 : now) + Octopus::kShortestPause;
+    }
+    constexpr float S = Octopus::kStrokeSeconds;
+    // The next raise comes a rest and a pause after the fold, at the soonest.
+    constexpr float kNextRaise = 2 * S + 1 + Octopus::kShortestPause;
+    float from = o->handsMoving() ? o->minHeight : o->HandHeight();
+    auto height = [&](float e) {
+        if (e <= 0) return from;
+        if (e < S) return from + (o->maxHeight - from) * std::clamp(o->handAnimateCurve.Evaluate(e / S), 0.f, 1.f);
+        if (e < 2 * S)
+            return o->maxHeight + (o->minHeight - o->maxHeight) *
+                                      std::clamp(o->handAnimateCurve.Evaluate((e - S) / S), 0.f, 1.f);
+        return o->minHeight;
+    };
+    // The arms move once a frame: a raise runs up to a frame ahead of the clock (its first
+    // frame already counts a whole step), and a fold starts up to two frames late.
+    float dt = std::max(eng::Time::unscaledDeltaTime(), 1e-4f);
+    float e = float(now - raiseFrom) + realAhead;
+    float lo = e - 2 * dt, hi = e + dt;
+    if (hi >= kNextRaise) return top;
+    if (lo <= S && hi >= S) return top;
+    return std::max(height(lo), height(hi));
+}
+
+float PlayerBot::StrikeSeaX(const Arc& arc) const {
+    // As the slingshot's preview finds it: its last point above the sea, at the preview's step.
+    int count = sling_ ? sling_->trajectorySegmentCount : 50;
+    float x = 0;
+    int points = 0;
+    for (int i = 1; i <= count; ++i) {
+        Vec3 p = arc.At(kPreviewStep * float(i));
+        if (p.y < kPreviewSea) break;
+        x = p.x;
+        ++points;
+    }
+    return points >= 2 ? x : -1e9f;
+}
+
+bool PlayerBot::PredictedSeaPoint(float& x) const {
+    Arc arc;
+    float flight = 0;
+    if (!PulledArc(arc, flight)) return false;
+    x = StrikeSeaX(arc);
+    return x > -1e8f;
+}
+
+bool PlayerBot::StrikeArmed(const Arc& arc) const {
+    const Level& level = *GameController::Instance()->levelDetail;
+    float minX = level.shipPos.x + SharkController::kShipMargin;
+    float maxX = level.landingPos.x - SharkController::kLandingMargin -
+                 (level.allowIcelandMove ? SharkController::kMovingLandingMargin : 0);
+    // The shark waits where the whole preview meets the sea, whatever the landing does: a
+    // throw that lands short, or is knocked off the surface, falls to the sea right there.
+    float x = StrikeSeaX(arc);
+    return x >= minX - kStrikeSlack && x <= maxX + kStrikeSlack;
+}
+
+bool PlayerBot::MeetsHazard(const Arc& arc, float flight, float release) {
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->levelDetail) return false;
+    const Level& level = *gc->levelDetail;
+    // The birds and jump sharks in play, gathered once a frame however many flights are judged.
+    if (hazardsFrame_ != eng::Time::frameCount()) {
+        hazardsFrame_ = eng::Time::frameCount();
+        birds_.clear();
+        jumpers_.clear();
+        eng::World& world = gameObject()->world();
+        if (level.allowBird || level.allowAttackBird) birds_ = world.FindObjectsOfType<Bird>();
+        if (level.allowJumpShark) jumpers_ = world.FindObjectsOfType<JumpShark>();
+    }
+    if (level.allowShark && StrikeArmed(arc)) return true;
+    float scale = std::max(eng::Time::timeScale(), 0.01f);
+    float dt = std::max(eng::Time::deltaTime(), 1e-4f);
+    const Octopus* octopus = octopus_.get();
+    float armBase = 0, reach = kOctopusHalfWidth;
     if (octopus) {
-        octopusBase = octopus->transform()->position().y;
-        armTop = octopusBase + 0.9f + octopus->HandHeightWithin(windowReal) + kOctopusClearance;
+        armBase = octopus->leftHandRanderer ? octopus->leftHandRanderer->transform()->position().y
+                                            : octopus->transform()->position().y + 0.9f;
+        reach += 2 * octopus->speed * 2 * dt;  // the patrol's turns are a frame or two late
     }
-    for (float t = 0; t <= T; t += 0.04f) {
-        Vec3 p = FlightPoint(start, target, flight, t);
+    for (float t = 0; t <= flight; t += kHazardStep) {
+        Vec3 p = arc.At(t);
         float game = release + GameSeconds(t);
         float real = game / scale;
-        for (Bird* b : birds) {
+        for (Bird* b : birds_) {
             Vec3 local;
             eng::Transform* parent = b->transform()->parent();
             if (!parent || !b->PredictLocal(real, local)) continue;
             Vec3 w = parent->TransformPoint(local);
-            if ((Vec3(w.x, w.y, 0) - p).magnitude() < kBirdClearance + b->birdWidth) return Hold();
+            if ((Vec3(w.x, w.y, 0) - p).magnitude() < kBirdClearance + b->birdWidth) return true;
         }
-        if (octopus && std::fabs(p.x - octopus->PredictX(real)) < kOctopusHalfWidth && p.y < armTop) return Hold();
-        for (JumpShark* j : jumpers) {
+        if (octopus && std::fabs(p.x - octopus->PredictX(real)) < reach &&
+            p.y < armBase + ArmHeightAt(real) + kOctopusClearance)
+            return true;
+        for (JumpShark* j : jumpers_) {
             eng::Transform* root = j->transform()->parent();
             if (root && std::fabs(p.x - root->position().x) < kJumpSharkReach && p.y < kJumpSharkTop &&
                 j->LeapingIn(game))
-                return Hold();
+                return true;
         }
     }
-    hazardWaitSince_ = -1;
+    return false;
+}
+
+bool PlayerBot::PulledArc(Arc& arc, float& flight) const {
+    auto* s = sling_.get();
+    if (!s || !s->_babyToThrow || !s->forceSlider) return false;
+    float x = 0;
+    if (!PredictedLanding(x, flight)) return false;
+    Vec3 start = s->_babyToThrow->transform()->position();
+    Vec3 u = s->slingshotMiddle() - start;
+    u.z = 0;
+    arc = {start, u.normalized().xy() * (s->maxForce * s->forceSlider->value()), eng::Physics2D::gravity().magnitude()};
     return true;
 }

@@ -25,6 +25,9 @@ class LandingController;
 class PotController;
 class CanonController;
 class EnemyShipController;
+class Bird;
+class JumpShark;
+class Octopus;
 
 class PlayerBot : public eng::Component {
 public:
@@ -57,12 +60,20 @@ public:
     int games() const { return games_; }
     /// Lost games brought back by watching the revive advertisement.
     int revives() const { return revives_; }
+    /// Characters lost at `level` in this run.
+    int lostAt(int level) const {
+        auto it = losses_.find(level);
+        return it == losses_.end() ? 0 : it->second;
+    }
     /// The level the bot waits for was completed (before the ship picks the character up).
     bool targetCompleted() const { return completedTarget_; }
     /// On the level in play with a character in the pouch: the force slider value a throw at
     /// the landing area's far end needs at the best angle, and the most a pull that stays
     /// inside the game area gives at that angle; false until a throw could be planned.
     bool PullReach(float& needed, float& available);
+    /// Where the slingshot's preview of the pull as it stands meets the sea (the striking
+    /// shark's place); false while nothing is pulled or the preview never comes down.
+    bool PredictedSeaPoint(float& x) const;
     /// The rhythm of the landing surface's motion in game seconds; 0 while unknown or still.
     float surfacePeriod() const { return period_; }
     /// The enemy ship's rocking and its cannons' round, in game seconds; 0 while unknown.
@@ -143,12 +154,16 @@ private:
         eng::Vec3 at;  // where, and how fast it flew then
         eng::Vec2 v;
         float gravity;  // its fall, in units per physics second squared
+        float offsetX;  // where it showed, from the hull's pivot
     };
     EnemyShipController* ShipInPlay() const;
     /// Records the hull's angle and every ball as it appears; learns both rhythms.
     void WatchShip();
     void EstimateRock();
     void EstimateVolley();
+    /// The place on the deck to come down at, from its middle: `along` until balls were seen,
+    /// then the one farthest from where they start.
+    float DeckSpot(float along) const;
     /// Whether enough was seen to time a throw: both rhythms known, or long watched.
     bool ShipWatched() const;
     /// The hull's angle at game time `t`, from the recorded rocking.
@@ -248,6 +263,12 @@ private:
     bool PlanShot(float aimSeconds);
     /// A shot that comes down on the enemy ship's deck while it is fair and between the balls.
     bool PlanShipShot(float aimSeconds, float along);
+    /// Whether `trial`'s flight, fired at its moment, keeps clear of the hazards; if not, it is
+    /// kept in `blocked` when its `risk` is the lowest of those held back.
+    bool ShotClearThen(const Shot& trial, float latency, float& blockedRisk, float risk, Shot& blocked);
+    /// Takes the best clear shot unless the hazards leave only a much poorer one than `freeRisk`,
+    /// or holds back for them (the blocked best in the end).
+    bool TakeShot(bool found, const Shot& best, float bestRisk, float freeRisk, float blockedRisk, const Shot& blocked);
     /// V1: the pointer spot behind and below the cannon that gives the planned aim and force.
     eng::Vec3 CannonPointer() const;
     bool CannonAimed() const;
@@ -267,13 +288,50 @@ private:
     eng::Vec2 menuPress_{};
 
     // --- Hazards: the throw planned waits until its flight keeps clear of every one ---
+    /// A flight as the launcher sends it: from `start` at `v` under a fall of `g`.
+    struct Arc {
+        eng::Vec3 start;
+        eng::Vec2 v;
+        float g = 0;
+        eng::Vec3 At(float t) const { return {start.x + v.x * t, start.y + v.y * t - 0.5f * g * t * t, 0}; }
+    };
+    /// The arc from `start` onto `target` in `flight` physics seconds.
+    static Arc ArcOnto(eng::Vec3 start, eng::Vec3 target, float flight);
+    /// The arc the slingshot would send the character on from the pull as it stands, and its
+    /// physics seconds to the target's height.
+    bool PulledArc(Arc& arc, float& flight) const;
+    /// Where the character starts its flight on a full pull along the plan.
+    eng::Vec3 LaunchPoint(const Plan& p) const;
+    bool HazardLevel() const;
     /// True when the planned flight, let go now or at its planned moment, meets no hazard.
     bool HazardsClear();
     /// The same for any launcher: the arc from `start` onto `target` in `flight` physics
     /// seconds, launched `release` game seconds from now.
     bool FlightClear(eng::Vec3 start, eng::Vec3 target, float flight, float release);
+    bool ArcClear(const Arc& arc, float flight, float release);
+    /// Whether the arc, launched `release` game seconds from now and followed for `flight`
+    /// physics seconds, meets a hazard (the striking shark: wherever its preview meets the sea).
+    bool MeetsHazard(const Arc& arc, float flight, float release);
+    /// Starts, or goes on, counting a wait for the hazards; true (and the count starts over)
+    /// once it has lasted too long.
+    bool WaitedTooLong();
     /// Where that arc is `t` physics seconds after the launch.
     static eng::Vec3 FlightPoint(eng::Vec3 start, eng::Vec3 target, float flight, float t);
+    /// Watches the octopus's arms: when their pause ends and their stroke began.
+    void WatchHazards();
+    /// The tallest the octopus's arms may stand `realAhead` real seconds from now.
+    float ArmHeightAt(float realAhead) const;
+    /// Where the slingshot's preview of `arc` meets the sea, as the striking shark reads it.
+    float StrikeSeaX(const Arc& arc) const;
+    /// Whether a throw on `arc` arms the striking shark, or comes near enough to.
+    bool StrikeArmed(const Arc& arc) const;
     double hazardWaitSince_ = -1;  // real time the bot began holding back for a hazard
     int hazardHoldFrames_ = 0;     // frames before the held throw is planned and checked again
+    std::vector<Bird*> birds_;     // gathered once a frame, when a flight is judged
+    std::vector<JumpShark*> jumpers_;
+    long long hazardsFrame_ = -1;
+    eng::Ref<Octopus> octopus_;
+    double armPauseEnds_ = -1;  // real time the arms' pause runs out; below 0: not pausing
+    double strokeFrom_ = -1;    // real time the stroke under way began; -2: not seen
+    double restFrom_ = -1;      // real time the last fold ended; below 0: not seen
 };
