@@ -55,6 +55,12 @@ bool HeadlessNow() {
 
 std::atomic<size_t> uploadedTextures{0}, uploadedTextureBytes{0};
 
+// Texels a raster gets for a view `shown` texels across: a small picture twice its drawn size,
+// as its fine lines would blur at its own size and it costs little; a large one (where the
+// memory goes) up to kSmall texels more.
+constexpr float kSmall = 128;
+float WithHeadroom(float shown) { return shown + std::min(shown, kSmall); }
+
 }  // namespace
 
 size_t Texture::uploadedCount() { return uploadedTextures; }
@@ -365,12 +371,12 @@ void Texture::Upload() {
 float Texture::RasterStep(float need) {
     // The coarsest step that still holds what was asked for; 1/64 at the least.
     int k = 0;
-    while (k < 12 && std::exp2(-0.5f * float(k + 1)) >= need) ++k;
-    return std::exp2(-0.5f * float(k));
+    while (k < 24 && std::exp2(-0.25f * float(k + 1)) >= need) ++k;
+    return std::exp2(-0.25f * float(k));
 }
 
 void Texture::Want(float texelsAcross, float texelsUp) {
-    float need = std::max(texelsAcross / float(rasterWidth_), texelsUp / float(rasterHeight_));
+    float need = std::max(WithHeadroom(texelsAcross) / float(rasterWidth_), WithHeadroom(texelsUp) / float(rasterHeight_));
     float step = RasterStep(need);
     // Never made coarser again: a camera that zoomed in once may well do it again.
     if (rasterStep_ > 0 && step <= rasterStep_) return;

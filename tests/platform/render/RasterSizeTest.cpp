@@ -1,5 +1,5 @@
 // SVG rasters are made no finer than the screen shows them: a step of the raster ladder above
-// the drawn size, made again finer when the sprite is shown larger, never coarser again and
+// the drawn size (twice it for small pictures), made again finer when the sprite is shown larger, never coarser again and
 // never past the file's raster scale; the picture stays the same through every change.
 #include <gtest/gtest.h>
 
@@ -18,13 +18,14 @@ using testing_support::Rgb;
 
 namespace {
 
-TEST(RasterStep, TheCoarsestHalfPowerOfTwoThatHoldsTheView) {
+TEST(RasterStep, TheCoarsestQuarterPowerOfTwoThatHoldsTheView) {
     struct Case {
         float need, step;
     };
-    const float r = std::sqrt(0.5f);
-    for (const Case& c : {Case{1, 1}, Case{3, 1}, Case{0.99f, 1}, Case{r, r}, Case{0.5f, 0.5f}, Case{0.51f, r},
-                          Case{0.3f, 0.5f * r}, Case{0.125f, 0.125f}, Case{0.001f, 1.f / 64}, Case{0, 1.f / 64}})
+    const float q = std::exp2(-0.25f);
+    for (const Case& c : {Case{1, 1}, Case{3, 1}, Case{0.99f, 1}, Case{q, q}, Case{0.5f, 0.5f}, Case{0.51f, q * q * q},
+                          Case{0.3f, q * q * q * q * q * q}, Case{0.125f, 0.125f}, Case{0.001f, 1.f / 64},
+                          Case{0, 1.f / 64}})
         EXPECT_NEAR(Texture::RasterStep(c.need), c.step, 1e-5f) << "need " << c.need;
 }
 
@@ -64,10 +65,10 @@ TEST_F(DrawFixture, ASpriteIsRasterizedAtTheSizeItIsShownAndAgainWhenShownLarger
         int width, height;  // texels it is made at
         const char* why;
     };
-    for (const Step& s : {Step{0.25f, 100, 50, "100 px on screen: an eighth of the raster"},
-                          Step{0.3f, 141, 71, "120 px: the next step up"},
-                          Step{0.1f, 141, 71, "shown smaller again: kept as it is"},
-                          Step{0.45f, 200, 100, "180 px: made again finer"},
+    for (const Step& s : {Step{0.25f, 200, 100, "100 px on screen: a small picture gets twice that"},
+                          Step{0.3f, 283, 141, "120 px: the step above 240"},
+                          Step{0.1f, 283, 141, "shown smaller again: kept as it is"},
+                          Step{1, 673, 336, "400 x 200 px: made again finer, the step above 328 up"},
                           Step{5, 800, 400, "2000 px: no finer than the raster scale"}}) {
         sr->transform()->SetLocalScale({s.scale, s.scale, 1});
         d->Frame();
@@ -90,7 +91,7 @@ TEST_F(DrawFixture, TheLargestViewOfAFileInAFrameDecidesItsRaster) {
     small->transform()->SetLocalScale({0.1f, 0.1f, 1});
     large->transform()->SetLocalScale({0.45f, 0.45f, 1});
     d->Frame();
-    EXPECT_EQ(small->sprite->texture()->width(), 200);
+    EXPECT_EQ(small->sprite->texture()->width(), 400) << "180 x 90 px: the step above 180 texels up";
     EXPECT_TRUE(Near(d->At(90, 50), {255, 0, 0})) << d->At(90, 50);
     EXPECT_TRUE(Near(d->At(110, 150), {0, 0, 255})) << d->At(110, 150);
 }
