@@ -169,6 +169,13 @@ void TextureAtlas::Copy(Page& page, Texture& t, int x, int y) {
 }
 
 void TextureAtlas::BeginPlacing(const std::vector<Texture*>& textures) {
+    // Pages whose every picture is gone (a scene changed) are let go before new ones are made.
+    std::erase_if(pages_, [](Page& p) {
+        bool gone = !p.members.empty() && std::all_of(p.members.begin(), p.members.end(),
+                                                      [](const Page::Member& m) { return m.texture.expired(); });
+        if (gone) glDeleteTextures(1, &p.gl);
+        return gone;
+    });
     pending_.clear();
     for (const Texture* t : textures)
         if (Accepts(*t)) pending_.push_back({t->width_ + 2 * kGutter, t->height_ + 2 * kGutter, t});
