@@ -55,11 +55,11 @@ bool HeadlessNow() {
 
 std::atomic<size_t> uploadedTextures{0}, uploadedTextureBytes{0};
 
-// Texels a raster gets for a view `shown` texels across: a small picture twice its drawn size,
-// as its fine lines would blur at its own size and it costs little; a large one (where the
-// memory goes) up to kSmall texels more.
+// How much finer than its view a raster is made, by the view's larger side in texels: a small
+// picture twice its drawn size, as its fine lines would blur at its own size and it costs
+// little; a large one, where the memory goes, kSmall texels more along that side.
 constexpr float kSmall = 128;
-float WithHeadroom(float shown) { return shown + std::min(shown, kSmall); }
+float Headroom(float across, float up) { return 1 + std::min(1.f, kSmall / std::max({across, up, 1.f})); }
 
 }  // namespace
 
@@ -376,7 +376,8 @@ float Texture::RasterStep(float need) {
 }
 
 void Texture::Want(float texelsAcross, float texelsUp) {
-    float need = std::max(WithHeadroom(texelsAcross) / float(rasterWidth_), WithHeadroom(texelsUp) / float(rasterHeight_));
+    float need = Headroom(texelsAcross, texelsUp) *
+                 std::max(texelsAcross / float(rasterWidth_), texelsUp / float(rasterHeight_));
     float step = RasterStep(need);
     // Never made coarser again: a camera that zoomed in once may well do it again.
     if (rasterStep_ > 0 && step <= rasterStep_) return;

@@ -68,7 +68,7 @@ TEST_F(DrawFixture, ASpriteIsRasterizedAtTheSizeItIsShownAndAgainWhenShownLarger
     for (const Step& s : {Step{0.25f, 200, 100, "100 px on screen: a small picture gets twice that"},
                           Step{0.3f, 283, 141, "120 px: the step above 240"},
                           Step{0.1f, 283, 141, "shown smaller again: kept as it is"},
-                          Step{1, 673, 336, "400 x 200 px: made again finer, the step above 328 up"},
+                          Step{1, 566, 283, "400 x 200 px: made again finer, the step above 528 across"},
                           Step{5, 800, 400, "2000 px: no finer than the raster scale"}}) {
         sr->transform()->SetLocalScale({s.scale, s.scale, 1});
         d->Frame();
@@ -91,7 +91,7 @@ TEST_F(DrawFixture, TheLargestViewOfAFileInAFrameDecidesItsRaster) {
     small->transform()->SetLocalScale({0.1f, 0.1f, 1});
     large->transform()->SetLocalScale({0.45f, 0.45f, 1});
     d->Frame();
-    EXPECT_EQ(small->sprite->texture()->width(), 400) << "180 x 90 px: the step above 180 texels up";
+    EXPECT_EQ(small->sprite->texture()->width(), 336) << "180 x 90 px: the step above 308 texels across";
     EXPECT_TRUE(Near(d->At(90, 50), {255, 0, 0})) << d->At(90, 50);
     EXPECT_TRUE(Near(d->At(110, 150), {0, 0, 255})) << d->At(110, 150);
 }
