@@ -59,6 +59,7 @@ std::atomic<size_t> uploadedTextures{0}, uploadedTextureBytes{0};
 // picture twice its drawn size, as its fine lines would blur at its own size and it costs
 // little; a large one, where the memory goes, kSmall texels more along that side.
 constexpr float kSmall = 128;
+constexpr long long kSmallRaster = 512 * 512;
 float Headroom(float across, float up) { return 1 + std::min(1.f, kSmall / std::max({across, up, 1.f})); }
 
 }  // namespace
@@ -381,6 +382,9 @@ void Texture::Want(float texelsAcross, float texelsUp) {
     float step = RasterStep(need);
     // Never made coarser again: a camera that zoomed in once may well do it again.
     if (rasterStep_ > 0 && step <= rasterStep_) return;
+    // A small picture that must grow (an effect scaling up) goes to its full raster at once
+    // rather than through every step, each a raster made during a frame.
+    if (rasterStep_ > 0 && (long long)rasterWidth_ * rasterHeight_ <= kSmallRaster) step = 1;
     rasterStep_ = step;
     int w = std::max(1, int(std::lround(float(rasterWidth_) * step)));
     int h = std::max(1, int(std::lround(float(rasterHeight_) * step)));

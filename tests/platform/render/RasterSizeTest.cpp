@@ -82,6 +82,22 @@ TEST_F(DrawFixture, ASpriteIsRasterizedAtTheSizeItIsShownAndAgainWhenShownLarger
     }
 }
 
+// A small picture that grows (an effect scaling up) is made again once, at its full raster,
+// not at every step it passes.
+TEST_F(DrawFixture, ASmallPictureThatGrowsGoesToItsFullRasterAtOnce) {
+    d->content().Write("sprites/burst.svg", testing_support::SquareSvg(200, "#ffcc00"));  // 400 x 400 texels
+    d->AddCamera(1);
+    SpriteRenderer* sr = d->AddSprite("Burst", "sprites/burst.svg", {0, 0, 0});
+    Texture& t = *sr->sprite->texture();
+    sr->transform()->SetLocalScale({0.05f, 0.05f, 1});  // 10 px
+    d->Frame();
+    EXPECT_EQ(t.width(), 21) << "the step above twice 10 px";
+    sr->transform()->SetLocalScale({0.1f, 0.1f, 1});
+    d->Frame();
+    EXPECT_EQ(t.width(), 400) << "grown: its whole raster";
+    EXPECT_TRUE(Near(d->At(100, 100), {255, 204, 0})) << d->At(100, 100);
+}
+
 // Two sprites of one file: the larger view decides.
 TEST_F(DrawFixture, TheLargestViewOfAFileInAFrameDecidesItsRaster) {
     d->content().Write("sprites/halves.svg", HalvesSvg());
