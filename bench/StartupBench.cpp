@@ -6,6 +6,8 @@
 // Counters: open_ms (window and GL context), load_ms (scene read and built), frame_ms (first
 // frame: wake-ups, rasterizing and uploading the sprites and texts it shows, drawing). The
 // "kept_rasters" cases read the sprites' rasters kept by an earlier start, as the program does.
+// Rasters are made at the size the window shows them, so the "1080p" cases start in a
+// 1920 x 1080 window rather than the default 1280 x 720.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -39,10 +41,10 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 // One untimed start that draws a first frame (and so fills the kept rasters).
-bool StartOnce(const char* scene, const std::filesystem::path& data, benchmark::State& state) {
+bool StartOnce(const char* scene, const std::filesystem::path& data, int width, int height, benchmark::State& state) {
     Input::Reset();
     std::string error;
-    std::unique_ptr<Window> window = Window::Open("start-up bench", 1280, 720, error);
+    std::unique_ptr<Window> window = Window::Open("start-up bench", width, height, error);
     if (!window) {
         state.SkipWithError(("no window: " + error).c_str());
         return false;
@@ -65,7 +67,8 @@ bool StartOnce(const char* scene, const std::filesystem::path& data, benchmark::
     return true;
 }
 
-void BM_StartupToFirstDrawnFrame(benchmark::State& state, const char* scene, bool keptRasters) {
+void BM_StartupToFirstDrawnFrame(benchmark::State& state, const char* scene, bool keptRasters, int width = 1280,
+                                 int height = 720) {
     Debug::SetEchoToStderr(false);
     RegisterEngineTypes();
     RegisterGameTypes();
@@ -73,13 +76,13 @@ void BM_StartupToFirstDrawnFrame(benchmark::State& state, const char* scene, boo
     auto rasters = data.string() + "-rasters";
     // Kept rasters: as every run after the first; the first (untimed) iteration fills them.
     RasterCache::SetFolder(keptRasters ? rasters : "");
-    if (keptRasters && !StartOnce(scene, data, state)) return;
+    if (keptRasters && !StartOnce(scene, data, width, height, state)) return;
     double open = 0, load = 0, frame = 0;
     for (auto _ : state) {
         Input::Reset();
         auto t0 = Clock::now();
         std::string error;
-        std::unique_ptr<Window> window = Window::Open("start-up bench", 1280, 720, error);
+        std::unique_ptr<Window> window = Window::Open("start-up bench", width, height, error);
         if (!window) {
             state.SkipWithError(("no window: " + error).c_str());
             break;
@@ -127,5 +130,7 @@ BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, menu_Main, "Main", false)->Unit(b
 BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, play_game, "game", false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, menu_Main_kept_rasters, "Main", true)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, play_game_kept_rasters, "game", true)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, menu_Main_1080p, "Main", false, 1920, 1080)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_StartupToFirstDrawnFrame, play_game_1080p, "game", false, 1920, 1080)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

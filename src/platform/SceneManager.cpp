@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/Debug.h"
+#include "platform/Resources.h"
 #include "platform/SceneLoader.h"
 #include "platform/World.h"
 
@@ -42,11 +43,18 @@ bool SceneManager::Switch(const std::string& name, const Json& doc) {
     }
     std::set<GameObject*> fresh(roots.begin(), roots.end());
     world_.DestroyForSceneChange(fresh);
+    unloadUnused_ = true;
     active_ = name;
     for (GameObject* root : roots) ValidateTree(*root);
     world_.FinishLoading(roots);
     sceneLoaded.Raise(name);
     return true;
+}
+
+void SceneManager::ReleaseUnusedAfterSwitch() {
+    if (!unloadUnused_) return;
+    unloadUnused_ = false;
+    Resources::UnloadUnusedAssets();
 }
 
 bool SceneManager::LoadFirstScene(const std::string& name) {

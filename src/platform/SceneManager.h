@@ -43,6 +43,9 @@ public:
     Event<const std::string&> sceneLoaded;
 
     void ApplyPendingSwitch();
+    /// Once the old scene's objects are freed after a switch: what only it used goes with it
+    /// (its pictures hold texture memory); what the new scene shares its objects hold.
+    void ReleaseUnusedAfterSwitch();
 
     // On the current world.
     static void Load(const std::string& name);
@@ -63,6 +66,7 @@ private:
     std::string active_;
     std::unique_ptr<Pending> pending_;
     std::set<std::string> loadingTemplates_;
+    bool unloadUnused_ = false;
 };
 
 }  // namespace eng

@@ -692,6 +692,7 @@ void World::Frame(float unscaledDt) {
     ProcessDestroyQueue();
     scenes_->ApplyPendingSwitch();
     FreeGraveyard();
+    scenes_->ReleaseUnusedAfterSwitch();
     current_ = outer ? outer : this;
 }
 

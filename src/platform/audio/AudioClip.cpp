@@ -103,7 +103,18 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, const st
         error = assetPath + ": cannot open the file";
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one piece at its size: growing the buffer as it is read held up to twice the
+    // file at once, and the decoded samples come on top of it.
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(fullPath, ec);
+    std::vector<uint8_t> bytes;
+    if (!ec && size < (std::uintmax_t(1) << 31)) {
+        bytes.resize(size_t(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+        bytes.resize(size_t(in.gcount()));
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     return FromWavBytes(bytes, assetPath, error);
 }
 

@@ -428,6 +428,7 @@ void GLDevice::MapToPages(const SpriteBatch& batch) {
 
 void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats, int pageGroup) {
     if (batch.vertices().empty()) return;
+    Texture::FitToScreen(batch, viewProjection, viewport_[2], viewport_[3]);
     PrepareTextures(batch, pageGroup);
     MapToPages(batch);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -212,7 +212,26 @@ bool ImageFile::RasterizeSvgText(const std::string& text, int width, int height,
     }
     bool ok = FromSurface(s, out, problem);
     SDL_FreeSurface(s);
+    if (ok && (out.width != width || out.height != height)) out = FitRaster(std::move(out), width, height);
     return ok;
+}
+
+Bitmap ImageFile::FitRaster(Bitmap raster, int width, int height) {
+    // The rasterizer rounds its size up from a scale that can come out a hair large: a column
+    // or row more than asked for holds next to nothing of the picture and is cut (the bottom
+    // row, as rows run bottom up). Anything else is resampled. The size must be exactly the one
+    // asked for: the atlas places and the raster cache keys by it.
+    if (raster.width >= width && raster.height >= height && raster.width <= width + 1 && raster.height <= height + 1) {
+        Bitmap cut;
+        cut.width = width;
+        cut.height = height;
+        cut.rgba.resize(size_t(width) * size_t(height) * 4);
+        int skip = raster.height - height;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(cut.at(0, y), raster.at(0, y + skip), size_t(width) * 4);
+        return cut;
+    }
+    return Resample(raster, width, height);
 }
 
 bool ImageFile::DecodeRaster(const std::string& fullPath, Bitmap& out, std::string& problem) {

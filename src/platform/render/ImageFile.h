@@ -19,7 +19,7 @@ public:
     /// length at 96 px per inch as the rasterizer reads it), else its viewBox.
     static bool SvgNaturalSize(const std::string& text, float& width, float& height, std::string& problem);
 
-    /// Rasterizes an SVG file at `width` x `height` px.
+    /// Rasterizes an SVG file at exactly `width` x `height` px.
     static bool RasterizeSvg(const std::string& fullPath, int width, int height, Bitmap& out, std::string& problem);
     /// The same from the document's text already in memory (the file is read once).
     static bool RasterizeSvgText(const std::string& text, int width, int height, Bitmap& out, std::string& problem);
@@ -35,6 +35,10 @@ public:
     /// Bilinear resampling (textures too large for the device, or repeat textures that must
     /// have power-of-two sides on a bare GL ES 2.0 device).
     static Bitmap Resample(const Bitmap& src, int width, int height);
+    /// A raster brought to exactly `width` x `height`: a row or column too many is cut from the
+    /// far edges (top left stays put, as the rasterizer lays the picture out), anything else
+    /// resampled.
+    static Bitmap FitRaster(Bitmap raster, int width, int height);
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "platform/render/RasterCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <vector>
 
 namespace eng {
 
@@ -71,8 +73,54 @@ bool RasterCache::Read(const std::string& svgText, int width, int height, Bitmap
     b.height = height;
     b.rgba.resize(size_t(width) * size_t(height) * 4);
     if (!in.read(reinterpret_cast<char*>(b.rgba.data()), std::streamsize(b.rgba.size()))) return false;
+    in.close();
     out = std::move(b);
+    // Its time says when it was last used: Trim keeps what is still read.
+    std::error_code ec;
+    fs::last_write_time(EntryPath(dir, hash, width, height), fs::file_time_type::clock::now(), ec);
     return true;
+}
+
+std::uintmax_t RasterCache::Trim(std::uintmax_t maxBytes, std::chrono::hours maxAge) {
+    std::string dir = folder();
+    if (dir.empty()) return 0;
+    struct Entry {
+        fs::path path;
+        fs::file_time_type used;
+        std::uintmax_t bytes;
+    };
+    std::vector<Entry> entries;
+    std::error_code ec;
+    auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!it->is_regular_file(e)) continue;
+        fs::file_time_type used = it->last_write_time(e);
+        if (e) continue;
+        std::string name = it->path().filename().string();
+        if (name.find(".raster.tmp") != std::string::npos) {
+            // Another run may be writing it this moment; an hour old, it was left behind.
+            if (now - used > std::chrono::hours(1)) fs::remove(it->path(), e);
+            continue;
+        }
+        if (it->path().extension() != ".raster") continue;
+        std::uintmax_t bytes = it->file_size(e);
+        if (e) continue;
+        if (now - used > maxAge) {
+            fs::remove(it->path(), e);
+            continue;
+        }
+        entries.push_back({it->path(), used, bytes});
+    }
+    std::uintmax_t total = 0;
+    for (const Entry& e : entries) total += e.bytes;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    for (const Entry& e : entries) {
+        if (total <= maxBytes) break;
+        std::error_code r;
+        if (fs::remove(e.path, r)) total -= e.bytes;
+    }
+    return total;
 }
 
 void RasterCache::Write(const std::string& svgText, const Bitmap& pixels) {
@@ -104,6 +152,9 @@ void RasterCache::Write(const std::string& svgText, const Bitmap& pixels) {
     }
     fs::rename(temp, path, ec);
     if (ec) fs::remove(temp, ec);
+    // Once a run, when it adds to the folder: a run that only reads adds nothing to bound.
+    static std::once_flag trimmed;
+    std::call_once(trimmed, [] { Trim(); });
 }
 
 }  // namespace eng

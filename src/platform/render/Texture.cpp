@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "platform/Debug.h"
+#include "platform/Mat4.h"
 #include "platform/World.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/RasterCache.h"
+#include "platform/render/SpriteBatch.h"
 
 namespace eng {
 
@@ -52,6 +54,13 @@ bool HeadlessNow() {
 }
 
 std::atomic<size_t> uploadedTextures{0}, uploadedTextureBytes{0};
+
+// How much finer than its view a raster is made, by the view's larger side in texels: a small
+// picture twice its drawn size, as its fine lines would blur at its own size and it costs
+// little; a large one, where the memory goes, kSmall texels more along that side.
+constexpr float kSmall = 128;
+constexpr long long kSmallRaster = 512 * 512;
+float Headroom(float across, float up) { return 1 + std::min(1.f, kSmall / std::max({across, up, 1.f})); }
 
 }  // namespace
 
@@ -209,8 +218,8 @@ bool Texture::DecodeSvg(Bitmap& out, std::string& problem) const {
         }
         text = &read;
     }
-    if (RasterCache::Read(*text, rasterWidth_, rasterHeight_, out)) return true;
-    if (!ImageFile::RasterizeSvgText(*text, rasterWidth_, rasterHeight_, out, problem)) return false;
+    if (RasterCache::Read(*text, width_, height_, out)) return true;
+    if (!ImageFile::RasterizeSvgText(*text, width_, height_, out, problem)) return false;
     RasterCache::Write(*text, out);
     return true;
 }
@@ -357,6 +366,89 @@ void Texture::Upload() {
     if (fromFile_) {
         pixels_ = Bitmap{};
         svgText_ = std::string();
+    }
+}
+
+float Texture::RasterStep(float need) {
+    // The coarsest step that still holds what was asked for; 1/64 at the least.
+    int k = 0;
+    while (k < 24 && std::exp2(-0.25f * float(k + 1)) >= need) ++k;
+    return std::exp2(-0.25f * float(k));
+}
+
+void Texture::Want(float texelsAcross, float texelsUp) {
+    float need = Headroom(texelsAcross, texelsUp) *
+                 std::max(texelsAcross / float(rasterWidth_), texelsUp / float(rasterHeight_));
+    float step = RasterStep(need);
+    // Never made coarser again: a camera that zoomed in once may well do it again.
+    if (rasterStep_ > 0 && step <= rasterStep_) return;
+    // A small picture that must grow (an effect scaling up) goes to its full raster at once
+    // rather than through every step, each a raster made during a frame.
+    if (rasterStep_ > 0 && (long long)rasterWidth_ * rasterHeight_ <= kSmallRaster) step = 1;
+    rasterStep_ = step;
+    int w = std::max(1, int(std::lround(float(rasterWidth_) * step)));
+    int h = std::max(1, int(std::lround(float(rasterHeight_) * step)));
+    if (w == width_ && h == height_) return;
+    width_ = w;
+    height_ = h;
+    // Whatever was made at the old size goes: the page room, the GL name, decoded pixels.
+    pixels_ = Bitmap{};
+    slot_ = {};
+    if (gl_) {
+        ContextState& g = G();
+        std::lock_guard lock(g.mutex);
+        if (g.live && generation_ == g.generation) g.doomed.push_back(gl_);
+        gl_ = 0;
+    }
+    if (uploadedBytes_) {
+        --uploadedTextures;
+        uploadedTextureBytes -= uploadedBytes_;
+        uploadedBytes_ = 0;
+    }
+    dirty_ = true;
+}
+
+void Texture::FitToScreen(const SpriteBatch& batch, const Mat4& viewProjection, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    static std::vector<Texture*> seen;  // kept between passes: a steady frame allocates nothing
+    seen.clear();
+    const std::vector<Vertex>& vertices = batch.vertices();
+    float hw = 0.5f * float(width), hh = 0.5f * float(height);
+    for (const DrawRun& run : batch.runs()) {
+        auto* t = const_cast<Texture*>(run.state.texture);
+        if (!t || !t->fromFile_ || t->rasterWidth_ <= 0 || t->rasterStep_ >= 1) continue;
+        bool counted = false;
+        for (std::uint32_t k = 0; k + 4 <= run.vertexCount; k += 4) {
+            const Vertex* q = vertices.data() + run.firstVertex + k;
+            // Lower left, lower right and upper left corners on the screen, in pixels.
+            float px[3], py[3];
+            bool visible = true;
+            const int corner[3] = {0, 1, 3};
+            for (int i = 0; i < 3 && visible; ++i) {
+                const Vertex& c = q[corner[i]];
+                Vec4 clip = viewProjection * Vec4{c.x, c.y, c.z, 1};
+                visible = clip.w > 1e-6f;
+                px[i] = clip.x / clip.w * hw;
+                py[i] = clip.y / clip.w * hh;
+            }
+            if (!visible) continue;
+            float du1 = q[1].u - q[0].u, dv1 = q[1].v - q[0].v, du3 = q[3].u - q[0].u, dv3 = q[3].v - q[0].v;
+            float det = du1 * dv3 - du3 * dv1;
+            if (std::fabs(det) < 1e-12f) continue;
+            float ex = px[1] - px[0], ey = py[1] - py[0], fx = px[2] - px[0], fy = py[2] - py[0];
+            // Screen pixels per whole width and per whole height of the texture.
+            float across = std::hypot(ex * dv3 - fx * dv1, ey * dv3 - fy * dv1) / std::fabs(det);
+            float up = std::hypot(fx * du1 - ex * du3, fy * du1 - ey * du3) / std::fabs(det);
+            if (!std::isfinite(across) || !std::isfinite(up)) continue;
+            t->needAcross_ = std::max(t->needAcross_, across);
+            t->needUp_ = std::max(t->needUp_, up);
+            counted = true;
+        }
+        if (counted && std::find(seen.begin(), seen.end(), t) == seen.end()) seen.push_back(t);
+    }
+    for (Texture* t : seen) {
+        t->Want(t->needAcross_, t->needUp_);
+        t->needAcross_ = t->needUp_ = 0;
     }
 }
 

@@ -14,6 +14,9 @@ struct SDL_Surface;
 
 namespace eng {
 
+class SpriteBatch;
+struct Mat4;
+
 enum class TextureWrapMode { Clamp, Repeat };
 enum class FilterMode { Point, Bilinear };
 
@@ -41,7 +44,7 @@ public:
     bool SetPixels(SDL_Surface* surface, std::string& error);
     void SetImage(Bitmap straightAlpha);
 
-    /// Size in texels.
+    /// Size in texels: for an SVG, what it is rasterized at next (see FitToScreen).
     int width() const { return width_; }
     int height() const { return height_; }
     /// Size in the file's own pixels: an SVG's px before the raster scale, a PNG's pixels, or
@@ -101,6 +104,19 @@ public:
     static void Prepare(const std::vector<Texture*>& textures);
     /// Threads Prepare decodes on at most.
     static constexpr unsigned kDecodeThreads = 8;
+    /// A pass is about to draw `batch` through `viewProjection` into a viewport of `width` x
+    /// `height` pixels. An SVG is rasterized no finer than a pass shows it (a step of the raster
+    /// ladder above it, never past its raster scale): a sky strip far behind the sea needs a
+    /// fraction of its file's pixels. When a later pass shows it larger (the camera zoomed in)
+    /// it is rasterized again at the finer step, so it is never magnified past its raster.
+    static void FitToScreen(const SpriteBatch& batch, const Mat4& viewProjection, int width, int height);
+    /// The fraction of its full raster an SVG is made at for `need`, the largest fraction a
+    /// pass asked for: steps of a half power of two, so a texture is made again only when its
+    /// view grows by that much, and the kept rasters of a few steps serve every window.
+    static float RasterStep(float need);
+    /// The full raster size (the file's size at its raster scale), which width() never exceeds.
+    int fullWidth() const { return rasterWidth_; }
+    int fullHeight() const { return rasterHeight_; }
 
 private:
     friend class TextureAtlas;
@@ -110,6 +126,7 @@ private:
     bool Decode(Bitmap& out, std::string& error) const;
     bool DecodeSvg(Bitmap& out, std::string& problem) const;
     void Upload();
+    void Want(float texelsAcross, float texelsUp);
 
     Bitmap pixels_;
     int width_ = 0, height_ = 0;
@@ -121,7 +138,9 @@ private:
     std::string svgText_;      // an SVG's text until its first upload
     std::string decodeError_;  // from Prepare, logged by the upload
     float rasterScale_ = 1;
-    int rasterWidth_ = 0, rasterHeight_ = 0;  // SVG raster size
+    int rasterWidth_ = 0, rasterHeight_ = 0;  // SVG raster size at the raster scale
+    float rasterStep_ = 0;                    // fraction of it made; 0 until first fitted
+    float needAcross_ = 0, needUp_ = 0;       // this pass's largest view, in texels
     unsigned gl_ = 0;
     unsigned generation_ = 0;
     unsigned failedGeneration_ = 0;

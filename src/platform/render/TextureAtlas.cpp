@@ -32,37 +32,69 @@ bool TextureAtlas::Accepts(const Texture& t) const {
 }
 
 bool TextureAtlas::Allocate(Page& p, int w, int h, int& x, int& y) {
-    // Shelves: the lowest one tall enough with room left on it, unless a new one fits better.
-    Shelf* best = nullptr;
-    for (Shelf& s : p.shelves)
-        if (h <= s.height && s.x + w <= p.width && (!best || s.height < best->height)) best = &s;
-    bool fresh = p.top + h <= p.height && w <= p.width;
-    if (best && (!fresh || best->height * 2 <= h * 3)) {
-        x = best->x, y = best->y;
-        best->x += w;
-        return true;
+    // Skyline, bottom left: where the picture's top ends lowest, then leftmost.
+    if (w > p.width || h > p.height) return false;
+    if (p.skyline.empty()) p.skyline.push_back({0, 0, p.width});
+    size_t best = p.skyline.size();
+    int bestTop = 0, bestY = 0;
+    for (size_t i = 0; i < p.skyline.size(); ++i) {
+        int sx = p.skyline[i].x;
+        if (sx + w > p.width) break;
+        int base = 0;
+        for (size_t j = i; j < p.skyline.size() && p.skyline[j].x < sx + w; ++j) base = std::max(base, p.skyline[j].y);
+        if (base + h > p.height) continue;
+        if (best == p.skyline.size() || base + h < bestTop) best = i, bestTop = base + h, bestY = base;
     }
-    if (!fresh) return false;
-    p.shelves.push_back({p.top, h, w});
-    x = 0, y = p.top;
-    p.top += h;
+    if (best == p.skyline.size()) return false;
+    x = p.skyline[best].x, y = bestY;
+    // The new top replaces the segments it covers; one it covers in part keeps the rest.
+    int right = x + w;
+    size_t j = best;
+    while (j < p.skyline.size() && p.skyline[j].x + p.skyline[j].width <= right) ++j;
+    if (j < p.skyline.size() && p.skyline[j].x < right) {
+        p.skyline[j].width -= right - p.skyline[j].x;
+        p.skyline[j].x = right;
+    }
+    p.skyline.erase(p.skyline.begin() + std::ptrdiff_t(best), p.skyline.begin() + std::ptrdiff_t(j));
+    p.skyline.insert(p.skyline.begin() + std::ptrdiff_t(best), Segment{x, y + h, w});
+    for (size_t k = 0; k + 1 < p.skyline.size();)
+        if (p.skyline[k].y == p.skyline[k + 1].y) {
+            p.skyline[k].width += p.skyline[k + 1].width;
+            p.skyline.erase(p.skyline.begin() + std::ptrdiff_t(k + 1));
+        } else {
+            ++k;
+        }
     return true;
 }
 
-TextureAtlas::Page* TextureAtlas::NewPage(int group, long long area, int widest, int tallest) {
-    // Powers of two from the smallest side up, until what is left to place fits with a margin
-    // for the shelves' waste.
-    // A third more than the area: the shelves' waste and a little room for what the pass
-    // shows later (a software GL keeps every texel of a page in memory).
-    int w = kMinPageSize, h = kMinPageSize;
-    auto small = [&] { return (long long)w * h * 3 < area * 4; };
-    while ((w < widest || small()) && w < maxSize_) {
-        if (h < w) h *= 2;
-        else w *= 2;
+bool TextureAtlas::AllFit(int w, int h) const {
+    trial_.width = w, trial_.height = h;
+    trial_.skyline.clear();
+    int x, y;
+    for (const Size& s : pending_)
+        if (!Allocate(trial_, s.w, s.h, x, y)) return false;
+    return true;
+}
+
+TextureAtlas::Page* TextureAtlas::NewPage(int group) {
+    // The smallest page that holds what the pass still has to place, with a third more than
+    // its area for what the pass shows later (a software GL keeps every texel of a page in
+    // memory): widths in powers of two, heights in steps of 64 (clamped pages need no power
+    // of two).
+    constexpr int kStep = 64;
+    auto up = [](long long v) { return int((v + kStep - 1) / kStep * kStep); };
+    int bestW = 0, bestH = 0;
+    int w = kMinPageSize;
+    while (w < pendingWidest_ && w < maxSize_) w *= 2;
+    for (; w <= maxSize_; w *= 2) {
+        int h = std::clamp(std::max(up(pendingArea_ * 4 / 3 / w + 1), up(pendingTallest_)), kStep, maxSize_);
+        while (h < maxSize_ && !AllFit(w, h)) h = std::min(maxSize_, h + kStep);
+        if (!AllFit(w, h)) continue;
+        if (!bestW || (long long)w * h < (long long)bestW * bestH) bestW = w, bestH = h;
     }
-    while ((h < tallest || small()) && h < maxSize_) h *= 2;
+    if (!bestW) bestW = bestH = maxSize_;  // more than a page holds: the fullest page there can be
     Page p;
-    p.width = w, p.height = h, p.group = group;
+    p.width = bestW, p.height = bestH, p.group = group;
     glGenTextures(1, &p.gl);
     if (!p.gl) return nullptr;
     glBindTexture(GL_TEXTURE_2D, p.gl);
@@ -70,9 +102,15 @@ TextureAtlas::Page* TextureAtlas::NewPage(int group, long long area, int widest,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     pages_.push_back(std::move(p));
     return &pages_.back();
+}
+
+long long TextureAtlas::pageTexels() const {
+    long long n = 0;
+    for (const Page& p : pages_) n += (long long)p.width * p.height;
+    return n;
 }
 
 long long TextureAtlas::Page::DeadArea() const {
@@ -85,9 +123,8 @@ long long TextureAtlas::Page::DeadArea() const {
 void TextureAtlas::Empty(Page& p) {
     for (auto& m : p.members)
         if (auto t = m.texture.lock()) t->slot_ = {};  // placed again when next drawn
-    p.shelves.clear();
+    p.skyline.clear();
     p.members.clear();
-    p.top = 0;
 }
 
 TextureAtlas::Page* TextureAtlas::Find(int group, int w, int h, int& x, int& y) {
@@ -100,41 +137,57 @@ TextureAtlas::Page* TextureAtlas::Find(int group, int w, int h, int& x, int& y) 
         ++emptied_;
         if (Allocate(p, w, h, x, y)) return &p;
     }
-    Page* p = NewPage(group, pendingArea_, pendingWidest_, pendingTallest_);
+    Page* p = NewPage(group);
     return p && Allocate(*p, w, h, x, y) ? p : nullptr;
 }
 
 void TextureAtlas::Copy(Page& page, Texture& t, int x, int y) {
-    // The picture with its edge texels repeated into the gutter.
+    // The picture straight from its pixels, then its edge texels repeated into the gutter in
+    // four strips: no padded copy of the whole picture is made.
     const Bitmap& src = t.pixels_;
-    int w = src.width + 2 * kGutter, h = src.height + 2 * kGutter;
-    std::vector<std::uint8_t> padded(size_t(w) * size_t(h) * 4);
-    size_t row = size_t(w) * 4;
-    for (int py = 0; py < h; ++py) {
-        int sy = std::clamp(py - kGutter, 0, src.height - 1);
-        std::uint8_t* d = padded.data() + size_t(py) * row;
-        const std::uint8_t* s = src.at(0, sy);
-        for (int g = 0; g < kGutter; ++g) {
-            std::memcpy(d + size_t(g) * 4, s, 4);
-            std::memcpy(d + size_t(kGutter + src.width + g) * 4, s + size_t(src.width - 1) * 4, 4);
-        }
-        std::memcpy(d + size_t(kGutter) * 4, s, size_t(src.width) * 4);
-    }
+    int sw = src.width, sh = src.height, g = kGutter;
     glBindTexture(GL_TEXTURE_2D, page.gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x + g, y + g, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, src.rgba.data());
+    gutter_.resize(size_t(std::max(g * (sh + 2 * g), g * sw)) * 4);
+    for (int side = 0; side < 2; ++side) {  // left and right, corners included
+        int sx = side ? sw - 1 : 0;
+        for (int py = 0; py < sh + 2 * g; ++py) {
+            const std::uint8_t* texel = src.at(sx, std::clamp(py - g, 0, sh - 1));
+            for (int k = 0; k < g; ++k) std::memcpy(gutter_.data() + (size_t(py) * size_t(g) + size_t(k)) * 4, texel, 4);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, side ? x + g + sw : x, y, g, sh + 2 * g, GL_RGBA, GL_UNSIGNED_BYTE, gutter_.data());
+    }
+    for (int side = 0; side < 2; ++side) {  // bottom and top
+        const std::uint8_t* row = src.at(0, side ? sh - 1 : 0);
+        for (int k = 0; k < g; ++k) std::memcpy(gutter_.data() + size_t(k) * size_t(sw) * 4, row, size_t(sw) * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x + g, side ? y + g + sh : y, sw, g, GL_RGBA, GL_UNSIGNED_BYTE, gutter_.data());
+    }
     float pw = float(page.width), ph = float(page.height);
-    t.PlacedOnPage(page.gl, {float(x + kGutter) / pw, float(y + kGutter) / ph, float(src.width) / pw, float(src.height) / ph});
-    page.members.push_back({t.weak_from_this(), (long long)w * h});
+    t.PlacedOnPage(page.gl, {float(x + g) / pw, float(y + g) / ph, float(sw) / pw, float(sh) / ph});
+    page.members.push_back({t.weak_from_this(), (long long)(sw + 2 * g) * (sh + 2 * g)});
 }
 
 void TextureAtlas::BeginPlacing(const std::vector<Texture*>& textures) {
+    // Pages whose every picture is gone (a scene changed) are let go before new ones are made.
+    std::erase_if(pages_, [](Page& p) {
+        bool gone = !p.members.empty() && std::all_of(p.members.begin(), p.members.end(),
+                                                      [](const Page::Member& m) { return m.texture.expired(); });
+        if (gone) glDeleteTextures(1, &p.gl);
+        return gone;
+    });
+    pending_.clear();
+    for (const Texture* t : textures)
+        if (Accepts(*t)) pending_.push_back({t->width_ + 2 * kGutter, t->height_ + 2 * kGutter, t});
+    Recount();
+}
+
+void TextureAtlas::Recount() {
     pendingArea_ = 0, pendingWidest_ = 0, pendingTallest_ = 0;
-    for (const Texture* t : textures) {
-        if (!Accepts(*t)) continue;
-        pendingArea_ += (long long)(t->width_ + 2 * kGutter) * (t->height_ + 2 * kGutter);
-        pendingWidest_ = std::max(pendingWidest_, t->width_ + 2 * kGutter);
-        pendingTallest_ = std::max(pendingTallest_, t->height_ + 2 * kGutter);
+    for (const Size& s : pending_) {
+        pendingArea_ += (long long)s.w * s.h;
+        pendingWidest_ = std::max(pendingWidest_, s.w);
+        pendingTallest_ = std::max(pendingTallest_, s.h);
     }
 }
 
@@ -142,7 +195,9 @@ bool TextureAtlas::Place(Texture& t, int group) {
     if (!Accepts(t) || t.pixels_.empty() || t.pixels_.width != t.width_ || t.pixels_.height != t.height_) return false;
     int w = t.width_ + 2 * kGutter, h = t.height_ + 2 * kGutter, x = 0, y = 0;
     Page* page = Find(group, w, h, x, y);
-    pendingArea_ = std::max(0ll, pendingArea_ - (long long)w * h);
+    // Placed or refused, it is no longer waiting.
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const Size& s) { return s.t == &t; }), pending_.end());
+    Recount();
     if (!page) {
         t.refusedGeneration_ = Texture::contextGeneration();
         return false;

@@ -8,6 +8,7 @@
 // holding pictures that are gone (labels are made anew when their text changes) is emptied
 // and its living pictures placed again when next drawn. One atlas per GL context; the device
 // owns it and calls it on the GL thread.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,17 +40,19 @@ public:
     /// Counts pages emptied so far (their living pictures must be placed again).
     int emptiedCount() const { return emptied_; }
     int pageCount() const { return int(pages_.size()); }
+    /// Texels of all pages together (a software GL keeps every one in memory).
+    long long pageTexels() const;
 
 private:
-    struct Shelf {
-        int y, height, x;
+    // The top edge of what is placed, left to right: a segment from x, width wide, at height y.
+    struct Segment {
+        int x, y, width;
     };
     struct Page {
         unsigned gl = 0;
         int width = 0, height = 0;
         int group = 0;
-        std::vector<Shelf> shelves;
-        int top = 0;
+        std::vector<Segment> skyline;
         struct Member {
             std::weak_ptr<Texture> texture;
             long long area;
@@ -58,14 +61,24 @@ private:
         long long DeadArea() const;
     };
     static bool Allocate(Page& p, int w, int h, int& x, int& y);
-    Page* NewPage(int group, long long area, int widest, int tallest);
+    /// Whether every size still to place fits one empty page of `w` x `h`.
+    bool AllFit(int w, int h) const;
+    Page* NewPage(int group);
     Page* Find(int group, int w, int h, int& x, int& y);
     static void Empty(Page& p);
-    static void Copy(Page& p, Texture& t, int x, int y);
+    void Copy(Page& p, Texture& t, int x, int y);
+    void Recount();
 
     int maxSize_ = 0;
     std::vector<Page> pages_;
-    // Sizes of what the current Place call still has to place, for sizing a new page.
+    // Sizes (with gutters) of what the current pass still has to place, for sizing a new page.
+    struct Size {
+        int w, h;
+        const Texture* t;
+    };
+    std::vector<Size> pending_;
+    mutable Page trial_;                // packed on paper when sizing a page
+    std::vector<std::uint8_t> gutter_;  // one strip of repeated edge texels
     long long pendingArea_ = 0;
     int pendingWidest_ = 0, pendingTallest_ = 0;
     int emptied_ = 0;

@@ -99,6 +99,119 @@ TEST(AtlasPages, LabelsThatComeAndGoReuseTheirPages) {
     device.Shutdown();
 }
 
+// Once every picture of a page is gone (the scene that showed them changed), the page goes
+// too when new pictures come: its texels are not kept beside the new page's, though the new
+// scene draws its pictures in other passes.
+TEST(AtlasPages, APageWhosePicturesAreAllGoneIsLetGo) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string openError;
+    auto window = Window::Open("page test", 64, 64, openError);
+    ASSERT_TRUE(window) << openError;
+    GLDevice device;
+    std::string error;
+    ASSERT_TRUE(device.Init(error)) << error;
+    std::uint32_t white = SpriteBatch::Pack(Color::white());
+    auto draw = [&](std::vector<std::shared_ptr<Texture>>& scene, std::uint8_t shade, int pass) {
+        for (int i = 0; i < 4; ++i) {
+            Bitmap img{200, 200, {}};
+            for (int p = 0; p < 200 * 200; ++p) img.rgba.insert(img.rgba.end(), {shade, std::uint8_t(i), 255, 255});
+            scene.push_back(Texture::FromImage(std::move(img)));
+        }
+        SpriteBatch batch;
+        for (auto& t : scene) {
+            Vertex* v = batch.AddQuads(DrawState{t.get()}, 1);
+            v[0] = {-1, -1, 0, 0, 0, white};
+            v[1] = {1, -1, 0, 1, 0, white};
+            v[2] = {1, 1, 0, 1, 1, white};
+            v[3] = {-1, 1, 0, 0, 1, white};
+        }
+        RenderStats stats;
+        device.BeginFrame(64, 64);
+        device.Draw(batch, Mat4::Identity(), stats, pass);
+        return device.ReadPixels(32, 32, 1, 1);
+    };
+    std::vector<std::shared_ptr<Texture>> first, second;
+    draw(first, 10, 1);
+    ASSERT_EQ(device.atlas().pageCount(), 1);
+    long long onePage = device.atlas().pageTexels();
+    std::weak_ptr<Texture> kept = first.back();
+    first.clear();
+    ASSERT_TRUE(kept.expired());
+    Bitmap px = draw(second, 90, 2);
+    EXPECT_EQ(px.rgba[0], 90) << "the new pictures show";
+    EXPECT_EQ(device.atlas().pageCount(), 1);
+    EXPECT_EQ(device.atlas().pageTexels(), onePage);
+    // A page with a picture still alive is not let go under it.
+    std::shared_ptr<Texture> survivor = second.front();
+    second.clear();
+    std::vector<std::shared_ptr<Texture>> third;
+    draw(third, 170, 3);
+    third.clear();
+    SpriteBatch batch;
+    Vertex* v = batch.AddQuads(DrawState{survivor.get()}, 1);
+    v[0] = {-1, -1, 0, 0, 0, white};
+    v[1] = {1, -1, 0, 1, 0, white};
+    v[2] = {1, 1, 0, 1, 1, white};
+    v[3] = {-1, 1, 0, 0, 1, white};
+    RenderStats stats;
+    device.BeginFrame(64, 64);
+    device.Draw(batch, Mat4::Identity(), stats, 2);
+    px = device.ReadPixels(32, 32, 1, 1);
+    EXPECT_EQ(px.rgba[0], 90) << "the survivor still shows its picture";
+    EXPECT_EQ(px.rgba[1], 0);
+    EXPECT_LE(device.atlas().pageCount(), 2);
+    device.Shutdown();
+}
+
+// Pictures of very different shapes first drawn together (the ship's, as the play scene shows
+// them) share one page hardly larger than they are: each still shows its own picture.
+TEST(AtlasPages, APassOfMixedShapesFillsOnePageSizedToThem) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string openError;
+    auto window = Window::Open("packing test", 120, 120, openError);
+    ASSERT_TRUE(window) << openError;
+    GLDevice device;
+    std::string error;
+    ASSERT_TRUE(device.Init(error)) << error;
+    struct Shape {
+        int w, h;
+    };
+    const Shape shapes[] = {{91, 362}, {57, 269}, {467, 191}, {467, 191}, {212, 163}, {71, 99},
+                            {71, 99},  {71, 99},  {71, 85},   {78, 54},   {362, 31}, {120, 120}};
+    std::vector<std::shared_ptr<Texture>> textures;
+    std::uint32_t white = SpriteBatch::Pack(Color::white());
+    SpriteBatch batch;
+    long long area = 0;
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        const Shape& s = shapes[i];
+        Bitmap img{s.w, s.h, {}};
+        img.rgba.reserve(size_t(s.w) * size_t(s.h) * 4);
+        for (int p = 0; p < s.w * s.h; ++p) img.rgba.insert(img.rgba.end(), {std::uint8_t(20 * i), 255, 0, 255});
+        textures.push_back(Texture::FromImage(std::move(img)));
+        area += (long long)(s.w + 2 * TextureAtlas::kGutter) * (s.h + 2 * TextureAtlas::kGutter);
+        // A 4 x 3 grid of cells, 30 px each.
+        float x0 = -1 + 0.5f * float(i % 4), y0 = -1 + 2.f / 3 * float(i / 4);
+        Vertex* v = batch.AddQuads(DrawState{textures.back().get()}, 1);
+        v[0] = {x0, y0, 0, 0, 0, white};
+        v[1] = {x0 + 0.5f, y0, 0, 1, 0, white};
+        v[2] = {x0 + 0.5f, y0 + 2.f / 3, 0, 1, 1, white};
+        v[3] = {x0, y0 + 2.f / 3, 0, 0, 1, white};
+    }
+    RenderStats stats;
+    device.BeginFrame(120, 120);
+    device.Draw(batch, Mat4::Identity(), stats);
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        ASSERT_NE(textures[i]->atlasSlot(), nullptr) << "picture " << i;
+        Bitmap px = device.ReadPixels(int(30 * (i % 4) + 15), int(40 * (i / 4) + 20), 1, 1);
+        EXPECT_EQ(px.rgba[0], 20 * i) << "picture " << i;
+        EXPECT_EQ(px.rgba[1], 255) << "picture " << i;
+    }
+    EXPECT_EQ(device.atlas().pageCount(), 1);
+    EXPECT_LE(device.atlas().pageTexels(), area * 3 / 2) << "texels of pictures and gutters: " << area;
+    EXPECT_EQ(stats.drawCalls, 1);
+    device.Shutdown();
+}
+
 // A picture with clear margins is drawn cut down to what is not clear; the cut must leave
 // every pixel as the whole quad gives it, the bilinear fringe of the visible texels included.
 // A repeating copy of the same picture is never cut and so draws the reference.

@@ -112,7 +112,7 @@ TEST(SpriteBatch, CameraBatchIsBuiltHeadlessMasksFirstThenSorted) {
 struct BatchCase {
     const char* name;
     // One letter per sprite in enabling order: A and B are two textures, a is A drawn inside
-    // masks, L a line, W a picture too large to share an atlas page. Sorting orders are the
+    // masks, L a line, W a picture shown too large to share an atlas page. Sorting orders are the
     // position in the string unless `sameOrder`.
     const char* sprites;
     bool sameOrder;
@@ -141,7 +141,8 @@ TEST_P(Batching, DrawCallsFollowTextureRuns) {
         } else {
             const char* file = s[i] == 'B' ? "sprites/b.svg" : s[i] == 'W' ? "sprites/w.svg" : "sprites/a.svg";
             SpriteRenderer* sr = d->AddSprite("S", file, at);
-            if (s[i] == 'W') sr->transform()->SetLocalScale({0.01f, 0.01f, 1});
+            // 1200 px across the window: its raster stays 1200 x 1200 texels.
+            if (s[i] == 'W') sr->transform()->SetLocalScale({2, 2, 1});
             if (s[i] == 'a') sr->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
             drawn = sr;
         }

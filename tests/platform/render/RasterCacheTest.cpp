@@ -2,6 +2,7 @@
 // written, and a sprite whose file changed is rasterized afresh.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +97,57 @@ TEST(RasterCache, SpriteWhoseFileChangedIsRasterizedAgain) {
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(cache.dir.path() / "rasters")) entries += e.is_regular_file();
     EXPECT_EQ(entries, 2) << "one raster for each version of the file";
+}
+
+// The folder stays bounded: entries unused for long go, then the least recently used while
+// the whole is too large; reading an entry counts as using it; half-written leftovers go.
+TEST(RasterCache, TrimDropsTheLongUnusedThenTheLeastRecentlyUsed) {
+    namespace fs = std::filesystem;
+    using std::chrono::hours;
+    CacheFolder cache;
+    fs::path dir = cache.dir.path() / "rasters";
+    struct Entry {
+        const char* name;
+        int hoursAgo;
+        bool read;  // read back just before the trim
+        bool kept;
+    };
+    const Entry entries[] = {
+        {"old but read again", 24 * 90, true, true},
+        {"unused for 90 days", 24 * 90, false, false},
+        {"used 3 hours ago", 3, false, true},
+        {"used 5 hours ago", 5, false, false},  // the oldest left when the size is over
+        {"used 4 hours ago", 4, false, true},
+    };
+    auto now = fs::file_time_type::clock::now();
+    std::uintmax_t entryBytes = 0;
+    for (const Entry& e : entries) {
+        RasterCache::Write(SquareSvg(10, "#ff0000") + e.name, Pattern(32, 32));
+        for (auto& f : fs::directory_iterator(dir))
+            if (f.path().extension() == ".raster" && fs::last_write_time(f.path()) > now - hours(1)) {
+                fs::last_write_time(f.path(), now - hours(e.hoursAgo));
+                entryBytes = fs::file_size(f.path());
+            }
+    }
+    fs::path leftover = dir / "0000000000000000-32x32.raster.tmp42-0";
+    { std::ofstream(leftover) << "half"; }
+    fs::last_write_time(leftover, now - hours(2));
+    fs::path writing = dir / "0000000000000000-32x32.raster.tmp43-0";
+    { std::ofstream(writing) << "being written"; }
+    for (const Entry& e : entries)
+        if (e.read) {
+            Bitmap b;
+            ASSERT_TRUE(RasterCache::Read(SquareSvg(10, "#ff0000") + e.name, 32, 32, b)) << e.name;
+        }
+    // Room for three entries, kept for 30 days.
+    std::uintmax_t left = RasterCache::Trim(entryBytes * 3, hours(24 * 30));
+    EXPECT_EQ(left, entryBytes * 3);
+    for (const Entry& e : entries) {
+        Bitmap b;
+        EXPECT_EQ(RasterCache::Read(SquareSvg(10, "#ff0000") + e.name, 32, 32, b), e.kept) << e.name;
+    }
+    EXPECT_FALSE(fs::exists(leftover)) << "a write left behind two hours ago";
+    EXPECT_TRUE(fs::exists(writing)) << "a write that may still be going on";
 }
 
 }  // namespace
