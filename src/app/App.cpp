@@ -282,7 +282,10 @@ void Report(const RunExtras& extras) {
 void WatchUnsettlingFrames(eng::World& world, RunStats& stats) {
     using U = RunStats::Unsettler;
     world.scenes().sceneLoaded += {&stats, 1, [&stats](const std::string&) { stats.Unsettle(U::SceneLoad); }};
-    GameController::OnLevelDetailLoadComplete += {&stats, 2, [&stats] { stats.Unsettle(U::LevelStart); }};
+    GameController::OnLevelDetailLoadComplete += {&stats, 2, [&stats, &world] {
+        stats.Unsettle(U::LevelStart);
+        if (GameManager* gm = world.FindObjectOfType<GameManager>(true)) stats.LevelStarted(gm->currentLevel);
+    }};
     ShipControllerEvents::DestinationReach += {&stats, 3, [&stats] { stats.Unsettle(U::LevelSetUp); }};
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <numeric>
 
 #include "platform/AllocCount.h"
@@ -55,7 +56,7 @@ RunStats::RunStats() : allocationsMark_(eng::AllocCount::Now()) {}
 void RunStats::AddFrame(double workSeconds, double frameSeconds, int drawCalls, double stepSeconds) {
     size_t made = eng::AllocCount::Now() - allocationsMark_;
     Frame f{float(workSeconds), float(frameSeconds), drawCalls,
-            std::uint32_t(std::min<size_t>(made, UINT32_MAX)), pending_, false};
+            std::uint32_t(std::min<size_t>(made, UINT32_MAX)), pending_, false, std::int16_t(level_)};
     if (pending_ != Unsettler::None) {
         sinceUnsettled_ = 0;
         pending_ = Unsettler::None;
@@ -70,9 +71,12 @@ void RunStats::AddFrame(double workSeconds, double frameSeconds, int drawCalls, 
 }
 
 void RunStats::Unsettle(Unsettler why) {
+    if (why == Unsettler::SceneLoad) level_ = 0;  // a new scene ends the level in play
     // The first reason in a frame names it; a scene load that starts a level stays a load.
     if (pending_ == Unsettler::None) pending_ = why;
 }
+
+void RunStats::LevelStarted(int level) { level_ = std::clamp(level, 0, 32767); }
 
 void RunStats::FirstFrameDone() {
     if (firstFrame_ < 0) firstFrame_ = SecondsSinceStart();
@@ -117,7 +121,29 @@ nlohmann::json RunStats::Summary(bool headless) const {
                            {"frameMs", Ms(f.whole)},
                            {"workMs", Ms(f.work)},
                            {"allocations", f.allocations},
+                           {"level", f.level},
                            {"unsettledBy", during ? nlohmann::json(during) : nlohmann::json(nullptr)}});
+    }
+    // Each level's frames (a level played again adds to its figures), for the busiest one.
+    std::map<int, std::vector<const Frame*>> byLevel;
+    for (const Frame& f : frames_)
+        if (f.level > 0) byLevel[f.level].push_back(&f);
+    nlohmann::json levels = nlohmann::json::array();
+    for (auto& [level, list] : byLevel) {
+        std::vector<int> drawn;
+        float longestWork = 0, longestWhole = 0;
+        for (const Frame* f : list) {
+            drawn.push_back(f->drawCalls);
+            longestWork = std::max(longestWork, f->work);
+            longestWhole = std::max(longestWhole, f->whole);
+        }
+        std::sort(drawn.begin(), drawn.end());
+        levels.push_back({{"level", level},
+                          {"frames", list.size()},
+                          {"drawCallsMedian", Percentile(drawn, 50)},
+                          {"drawCallsMax", drawn.back()},
+                          {"workMsMax", Ms(longestWork)},
+                          {"frameMsMax", Ms(longestWhole)}});
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -128,6 +154,7 @@ nlohmann::json RunStats::Summary(bool headless) const {
         {"workMs", Millis(work)},
         {"frameMs", Millis(whole)},
         {"longestFrames", longest},
+        {"levels", levels},
         {"drawCallsPerFrame", {{"median", Percentile(calls, 50)}, {"max", calls.empty() ? 0 : calls.back()}}},
         {"textures", eng::Texture::uploadedCount() + size_t(atlasPages_)},
         {"textureBytes", (long long)eng::Texture::uploadedBytes() + atlasBytes_},

@@ -20,8 +20,12 @@ public:
     /// presenting and pacing, from one frame's start to the next; `stepSeconds` is the time the
     /// frame advanced the game by. The heap allocations since the last call are the frame's.
     void AddFrame(double workSeconds, double frameSeconds, int drawCalls, double stepSeconds);
-    /// The frame running now (the one the next AddFrame adds) loads a scene or sets up a level.
+    /// The frame running now (the one the next AddFrame adds) loads a scene (which ends the level
+    /// in play) or sets up a level.
     void Unsettle(Unsettler why);
+    /// Level `level` starts in the frame running now: this and later frames are its, for the
+    /// figures of each level.
+    void LevelStarted(int level);
     /// The first frame was drawn and presented (or, headless, run) now.
     void FirstFrameDone();
     /// Atlas pages alive at the end: GL textures the sprites share, counted with `textures`.
@@ -40,11 +44,13 @@ private:
         std::uint32_t allocations;
         Unsettler unsettled;
         bool steady;
+        std::int16_t level;
     };
     std::vector<Frame> frames_;
     std::size_t allocationsMark_;
     Unsettler pending_ = Unsettler::RunStart;
     double sinceUnsettled_ = 0;
+    int level_ = 0;
     double firstFrame_ = -1;
     int atlasPages_ = 0;
     long long atlasBytes_ = 0;

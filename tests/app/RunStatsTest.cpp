@@ -156,6 +156,30 @@ TEST(RunStatsLongestFrames, NameTheFrameAndWhatUnsettledIt) {
     })) << longest.dump();
 }
 
+TEST(RunStatsLevels, EachLevelHasItsOwnFiguresAndAReplayedLevelAddsToThem) {
+    RunStats stats;
+    auto frame = [&](int calls, double ms) { stats.AddFrame(ms / 2000, ms / 1000, calls, kStep); };
+    frame(40, 300);  // the menu: no level
+    stats.Unsettle(RunStats::Unsettler::SceneLoad);
+    stats.LevelStarted(1);
+    frame(12, 90);
+    frame(10, 16);
+    frame(11, 17);
+    stats.LevelStarted(2);
+    frame(15, 16);
+    frame(19, 40);
+    stats.Unsettle(RunStats::Unsettler::SceneLoad);  // game over: the play scene again
+    frame(30, 200);
+    stats.LevelStarted(2);
+    frame(17, 18);
+    nlohmann::json levels = stats.Summary(false)["levels"];
+    ASSERT_EQ(levels.size(), 2u) << levels.dump();
+    EXPECT_EQ(levels[0], (nlohmann::json{{"level", 1}, {"frames", 3}, {"drawCallsMedian", 11}, {"drawCallsMax", 12},
+                                        {"workMsMax", 45.0}, {"frameMsMax", 90.0}}));
+    EXPECT_EQ(levels[1], (nlohmann::json{{"level", 2}, {"frames", 3}, {"drawCallsMedian", 17}, {"drawCallsMax", 19},
+                                        {"workMsMax", 20.0}, {"frameMsMax", 40.0}}));
+}
+
 TEST(RunStatsSteadyFrames, NoSteadyFrameReportsNull) {
     RunStats stats;
     Frames(stats, kSettling, [](int) {});
