@@ -483,6 +483,8 @@ int RunProgram(const Options& given) {
     Report(extras);
     if (!o.statsFile.empty()) {
         std::string error;
+        auto& renderer = world.service<eng::Renderer>();
+        stats.SetAtlasPages(renderer.atlasPageCount(), renderer.atlasPageBytes());
         if (!stats.Write(o.statsFile, !window, error)) std::fprintf(stderr, "slingahoy: %s\n", error.c_str());
     }
     if (!world.fatalMessage().empty()) std::fprintf(stderr, "slingahoy: %s\n", world.fatalMessage().c_str());

@@ -15,6 +15,7 @@
 #include "app/ProgramRun.h"
 #include "app/RunStats.h"
 #include "platform/AllocCount.h"
+#include "support/DrawHarness.h"
 #include "support/Harness.h"
 
 using testing_support::ProgramRun;
@@ -211,6 +212,26 @@ TEST(RunStatsProgram, AHeadlessRunReportsAllocationsPerSteadyFrame) {
     ASSERT_EQ(j["longestFrames"].size(), 5u);
     // Headless there is no drawing.
     EXPECT_EQ(j["drawCallsPerFrame"]["max"], 0);
+}
+
+// In a window the sprite is drawn from an atlas page: a texture on the GPU like any other, which
+// the figures must hold.
+TEST(RunStatsProgram, AWindowedRunCountsTheAtlasPagesAmongTheTextures) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    TempDir dir;
+    testing_support::WriteShotScene(dir);
+    std::string file = (dir.path() / "stats.json").string();
+    ProgramRun r = testing_support::RunProgramIn(dir, "--scene Shot --frames 3 --size 300x200 --stats \"" + file + "\"");
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json j = ReadJson(file);
+    ASSERT_FALSE(j.is_discarded()) << file;
+    EXPECT_EQ(j["headless"], false);
+    ASSERT_GE(j["atlasPages"].get<int>(), 1) << j.dump(2);
+    EXPECT_GE(j["textures"].get<int>(), j["atlasPages"].get<int>());
+    // The smallest page is 256 texels a side.
+    EXPECT_GE(j["textureBytes"].get<long long>(), 256LL * 256 * 4 * j["atlasPages"].get<int>());
+    EXPECT_GE(j["drawCallsPerFrame"]["median"].get<int>(), 1);
+    EXPECT_GT(j["firstFrameSeconds"].get<double>(), 0);
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ public:
     /// Counts pages emptied so far (their living pictures must be placed again).
     int emptiedCount() const { return emptied_; }
     int pageCount() const { return int(pages_.size()); }
+    /// GPU bytes of the pages (RGBA texels).
+    long long pageBytes() const {
+        long long bytes = 0;
+        for (const Page& p : pages_) bytes += 4LL * p.width * p.height;
+        return bytes;
+    }
 
 private:
     struct Shelf {
