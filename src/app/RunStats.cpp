@@ -65,18 +65,24 @@ void RunStats::AddFrame(double workSeconds, double frameSeconds, int drawCalls, 
         f.steady = sinceUnsettled_ >= kSettleSeconds - 1e-6;
         sinceUnsettled_ += stepSeconds;
     }
+    levelStartedNow_ = false;
     frames_.push_back(f);
     // After the push: growing the list is the statistics' own allocation, not the frame's.
     allocationsMark_ = eng::AllocCount::Now();
 }
 
 void RunStats::Unsettle(Unsettler why) {
-    if (why == Unsettler::SceneLoad) level_ = 0;  // a new scene ends the level in play
-    // The first reason in a frame names it; a scene load that starts a level stays a load.
-    if (pending_ == Unsettler::None) pending_ = why;
+    // A new scene ends the level in play, unless the scene started one as it loaded (the load
+    // is announced after the scene's objects have started).
+    if (why == Unsettler::SceneLoad && !levelStartedNow_) level_ = 0;
+    // The weightiest reason names the frame: the run's start, then a load, then a level.
+    if (pending_ == Unsettler::None || why < pending_) pending_ = why;
 }
 
-void RunStats::LevelStarted(int level) { level_ = std::clamp(level, 0, 32767); }
+void RunStats::LevelStarted(int level) {
+    level_ = std::clamp(level, 0, 32767);
+    levelStartedNow_ = true;
+}
 
 void RunStats::FirstFrameDone() {
     if (firstFrame_ < 0) firstFrame_ = SecondsSinceStart();
@@ -110,7 +116,7 @@ nlohmann::json RunStats::Summary(bool headless) const {
     // The longest whole frames, with what they were doing.
     std::vector<size_t> order(frames_.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    size_t shown = std::min<size_t>(5, order.size());
+    size_t shown = std::min<size_t>(10, order.size());
     std::partial_sort(order.begin(), order.begin() + long(shown), order.end(),
                       [&](size_t a, size_t b) { return frames_[a].whole > frames_[b].whole; });
     nlohmann::json longest = nlohmann::json::array();

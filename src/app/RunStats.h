@@ -10,7 +10,8 @@
 
 class RunStats {
 public:
-    /// What unsettles the frames after it: they build and load rather than play.
+    /// What unsettles the frames after it: they build and load rather than play (in order of
+    /// weight: a frame with several reasons is named by the first).
     enum class Unsettler : std::uint8_t { None, RunStart, SceneLoad, LevelStart, LevelSetUp };
     /// A frame is steady once this much game time has passed since the last unsettled frame.
     static constexpr double kSettleSeconds = 2.0;
@@ -51,6 +52,7 @@ private:
     Unsettler pending_ = Unsettler::RunStart;
     double sinceUnsettled_ = 0;
     int level_ = 0;
+    bool levelStartedNow_ = false;
     double firstFrame_ = -1;
     int atlasPages_ = 0;
     long long atlasBytes_ = 0;

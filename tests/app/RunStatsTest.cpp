@@ -137,7 +137,7 @@ TEST(RunStatsLongestFrames, NameTheFrameAndWhatUnsettledIt) {
     });
     stats.AddFrame(0.020, 0.030, 3, kStep);  // frame 300, the longest, steady
     nlohmann::json longest = stats.Summary(true)["longestFrames"];
-    ASSERT_EQ(longest.size(), 5u);
+    ASSERT_EQ(longest.size(), 10u);
     EXPECT_EQ(longest[0]["frame"], 300);
     EXPECT_DOUBLE_EQ(longest[0]["frameMs"].get<double>(), 30.0);
     EXPECT_DOUBLE_EQ(longest[0]["workMs"].get<double>(), 20.0);
@@ -173,8 +173,22 @@ TEST(RunStatsLevels, EachLevelHasItsOwnFiguresAndAReplayedLevelAddsToThem) {
     frame(30, 200);
     stats.LevelStarted(2);
     frame(17, 18);
-    nlohmann::json levels = stats.Summary(false)["levels"];
-    ASSERT_EQ(levels.size(), 2u) << levels.dump();
+    // The play scene loads from the menu and starts level 3 in the same frame; the load is
+    // announced after the level's start.
+    stats.Unsettle(RunStats::Unsettler::SceneLoad);
+    frame(40, 300);
+    stats.LevelStarted(3);
+    stats.Unsettle(RunStats::Unsettler::LevelStart);
+    stats.Unsettle(RunStats::Unsettler::SceneLoad);
+    frame(21, 500);
+    frame(22, 16);
+    nlohmann::json summary = stats.Summary(false);
+    nlohmann::json levels = summary["levels"];
+    ASSERT_EQ(levels.size(), 3u) << levels.dump();
+    EXPECT_EQ(levels[2], (nlohmann::json{{"level", 3}, {"frames", 2}, {"drawCallsMedian", 21}, {"drawCallsMax", 22},
+                                        {"workMsMax", 250.0}, {"frameMsMax", 500.0}}));
+    EXPECT_EQ(summary["longestFrames"][0]["unsettledBy"], "scene load");
+    EXPECT_EQ(summary["longestFrames"][0]["level"], 3);
     EXPECT_EQ(levels[0], (nlohmann::json{{"level", 1}, {"frames", 3}, {"drawCallsMedian", 11}, {"drawCallsMax", 12},
                                         {"workMsMax", 45.0}, {"frameMsMax", 90.0}}));
     EXPECT_EQ(levels[1], (nlohmann::json{{"level", 2}, {"frames", 3}, {"drawCallsMedian", 17}, {"drawCallsMax", 19},
@@ -209,7 +223,7 @@ TEST(RunStatsProgram, AHeadlessRunReportsAllocationsPerSteadyFrame) {
     EXPECT_GT(j["steadyFrames"].get<int>(), 0);
     EXPECT_LT(j["steadyFrames"].get<int>(), 900 - kSettling);
     EXPECT_GE(j["allocationsMaxSteadyFrame"].get<double>(), j["allocationsPerSteadyFrame"].get<double>());
-    ASSERT_EQ(j["longestFrames"].size(), 5u);
+    ASSERT_EQ(j["longestFrames"].size(), 10u);
     // Headless there is no drawing.
     EXPECT_EQ(j["drawCallsPerFrame"]["max"], 0);
 }
