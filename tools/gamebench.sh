@@ -41,6 +41,25 @@ if ((rounds > 0)); then
     echo "== start-up, peak memory, idle frames ($rounds rounds)"
     ROUNDS="$rounds" "$here/perfbench.sh" "$bare" "$game"
     echo
+    # The same start-up from inside each program: its start to its first presented frame.
+    first() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["firstFrameSeconds"])' "$1"; }
+    median() { sort -n | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+    : >"$out/first-bare"; : >"$out/first-game"; : >"$out/first-menu"
+    for ((r = 0; r < rounds; ++r)); do
+        "$bare" --size "$size" --frames 1 --stats "$out/f.json" && first "$out/f.json" >>"$out/first-bare"
+        for s in game menu; do
+            scene=game; [[ "$s" = menu ]] && scene=Main
+            rm -rf "$out/data-first"
+            "$game" --scene "$scene" --frames 1 --size "$size" --data-dir "$out/data-first" --stats "$out/f.json" \
+                >/dev/null 2>&1 && first "$out/f.json" >>"$out/first-$s"
+        done
+    done
+    fb=$(median <"$out/first-bare")
+    for s in game menu; do
+        fs=$(median <"$out/first-$s")
+        awk -v s="$s" -v a="$fs" -v b="$fb" 'BEGIN{printf "firstFrameSeconds (%s): %.3f s against %.3f s, x %.2f\n", s, a, b, a / b}'
+    done
+    echo
 fi
 
 echo "== a whole game: seed $seed to level $level, $size"
@@ -78,7 +97,7 @@ if levels:
     busiest = max(levels, key=lambda l: (l["drawCallsMedian"], l["drawCallsMax"]))
     most = max(levels, key=lambda l: l["drawCallsMax"])
     print(f"{'draw calls, busiest level (median)':34} {busiest['drawCallsMedian']:10} {0:10} {'n/a':>7}"
-          f"   level {busiest['level']}, max {busiest['drawCallsMax']}")
+          f"   level {busiest['level']}, max {busiest['drawCallsMax']} at frame {busiest.get('drawCallsMaxAtFrame')}")
     print(f"{'draw calls, most in a frame':34} {most['drawCallsMax']:10} {0:10} {'n/a':>7}   level {most['level']}")
     print(f"textures {g['textures']} ({g['atlasPages']} atlas pages), {g['textureBytes'] / 2**20:.1f} MiB at the end")
     print("allocations per steady frame %s (%s steady frames, %s allocating, at most %s)" % (

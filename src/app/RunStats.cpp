@@ -131,23 +131,27 @@ nlohmann::json RunStats::Summary(bool headless) const {
                            {"unsettledBy", during ? nlohmann::json(during) : nlohmann::json(nullptr)}});
     }
     // Each level's frames (a level played again adds to its figures), for the busiest one.
-    std::map<int, std::vector<const Frame*>> byLevel;
-    for (const Frame& f : frames_)
-        if (f.level > 0) byLevel[f.level].push_back(&f);
+    std::map<int, std::vector<size_t>> byLevel;
+    for (size_t i = 0; i < frames_.size(); ++i)
+        if (frames_[i].level > 0) byLevel[frames_[i].level].push_back(i);
     nlohmann::json levels = nlohmann::json::array();
     for (auto& [level, list] : byLevel) {
         std::vector<int> drawn;
         float longestWork = 0, longestWhole = 0;
-        for (const Frame* f : list) {
-            drawn.push_back(f->drawCalls);
-            longestWork = std::max(longestWork, f->work);
-            longestWhole = std::max(longestWhole, f->whole);
+        size_t mostDrawn = list.front();
+        for (size_t i : list) {
+            const Frame& f = frames_[i];
+            drawn.push_back(f.drawCalls);
+            longestWork = std::max(longestWork, f.work);
+            longestWhole = std::max(longestWhole, f.whole);
+            if (f.drawCalls > frames_[mostDrawn].drawCalls) mostDrawn = i;
         }
         std::sort(drawn.begin(), drawn.end());
         levels.push_back({{"level", level},
                           {"frames", list.size()},
                           {"drawCallsMedian", Percentile(drawn, 50)},
                           {"drawCallsMax", drawn.back()},
+                          {"drawCallsMaxAtFrame", mostDrawn},
                           {"workMsMax", Ms(longestWork)},
                           {"frameMsMax", Ms(longestWhole)}});
     }

@@ -185,13 +185,13 @@ TEST(RunStatsLevels, EachLevelHasItsOwnFiguresAndAReplayedLevelAddsToThem) {
     nlohmann::json summary = stats.Summary(false);
     nlohmann::json levels = summary["levels"];
     ASSERT_EQ(levels.size(), 3u) << levels.dump();
-    EXPECT_EQ(levels[2], (nlohmann::json{{"level", 3}, {"frames", 2}, {"drawCallsMedian", 21}, {"drawCallsMax", 22},
+    EXPECT_EQ(levels[2], (nlohmann::json{{"level", 3}, {"frames", 2}, {"drawCallsMedian", 21}, {"drawCallsMax", 22}, {"drawCallsMaxAtFrame", 10},
                                         {"workMsMax", 250.0}, {"frameMsMax", 500.0}}));
     EXPECT_EQ(summary["longestFrames"][0]["unsettledBy"], "scene load");
     EXPECT_EQ(summary["longestFrames"][0]["level"], 3);
-    EXPECT_EQ(levels[0], (nlohmann::json{{"level", 1}, {"frames", 3}, {"drawCallsMedian", 11}, {"drawCallsMax", 12},
+    EXPECT_EQ(levels[0], (nlohmann::json{{"level", 1}, {"frames", 3}, {"drawCallsMedian", 11}, {"drawCallsMax", 12}, {"drawCallsMaxAtFrame", 1},
                                         {"workMsMax", 45.0}, {"frameMsMax", 90.0}}));
-    EXPECT_EQ(levels[1], (nlohmann::json{{"level", 2}, {"frames", 3}, {"drawCallsMedian", 17}, {"drawCallsMax", 19},
+    EXPECT_EQ(levels[1], (nlohmann::json{{"level", 2}, {"frames", 3}, {"drawCallsMedian", 17}, {"drawCallsMax", 19}, {"drawCallsMaxAtFrame", 5},
                                         {"workMsMax", 20.0}, {"frameMsMax", 40.0}}));
 }
 
