@@ -1,10 +1,10 @@
 #pragma once
-// Counts heap allocations in the benchmark program, so a benchmark can show that a steady
-// frame allocates nothing.
-#include <atomic>
+// Heap allocations so far, for a benchmark to show that a steady frame allocates nothing. The
+// program's own counter (the engine replaces operator new) does the counting.
 #include <cstddef>
 
+#include "platform/AllocCount.h"
+
 namespace bench {
-extern std::atomic<size_t> allocations;
-inline size_t AllocationsNow() { return allocations.load(std::memory_order_relaxed); }
+inline size_t AllocationsNow() { return eng::AllocCount::Now(); }
 }  // namespace bench

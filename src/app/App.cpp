@@ -16,7 +16,9 @@
 #include "app/GameTypes.h"
 #include "app/Recording.h"
 #include "app/RunStats.h"
+#include "core/GameController.h"
 #include "core/GameManager.h"
+#include "core/ShipControllerEvents.h"
 #include "launch/CanonController.h"
 #include "app/PlayerBot.h"
 #include "platform/Debug.h"
@@ -74,6 +76,7 @@ struct RunResult {
     bool shotOk = true;
     bool closedByUser = false;
     double lastWork = -1;  // seconds of the last frame's own work
+    double lastStep = 0;   // seconds the last frame advanced the game by
     int lastDrawCalls = 0;
 };
 
@@ -137,7 +140,7 @@ RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, st
         auto now = Clock::now();
         float measured = std::chrono::duration<float>(now - last).count();
         double whole = std::chrono::duration<double>(now - frameStart).count();
-        if (extras.stats && frame > 0) extras.stats->AddFrame(result.lastWork, whole, result.lastDrawCalls);
+        if (extras.stats && frame > 0) extras.stats->AddFrame(result.lastWork, whole, result.lastDrawCalls, result.lastStep);
         frameStart = now;
         last = now;
         float dt = fixedDt > 0 ? fixedDt : std::min(measured, 0.1f);
@@ -148,6 +151,7 @@ RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, st
         if (extras.recorder) extras.recorder->Step(dt);
         world.store().Poll();
         world.Frame(dt);
+        result.lastStep = dt;
         bool lastFrame = (o.frames >= 0 && frame + 1 >= o.frames) || world.quitRequested() ||
                          (extras.replay && frame + 1 >= static_cast<long long>(extras.replay->steps.size()));
         // What this frame shows as saved must be on disk before anyone can see it.
@@ -173,7 +177,7 @@ RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, st
     }
     if (extras.stats && result.lastWork >= 0) {
         double whole = std::chrono::duration<double>(Clock::now() - frameStart).count();
-        extras.stats->AddFrame(result.lastWork, whole, result.lastDrawCalls);
+        extras.stats->AddFrame(result.lastWork, whole, result.lastDrawCalls, result.lastStep);
     }
     if (!o.screenshot.empty() && !shotTaken) {
         if (!window) std::fprintf(stderr, "slingahoy: no screenshot: there is no window to draw in\n");
@@ -271,6 +275,24 @@ void Report(const RunExtras& extras) {
     else if (left < ev.size())
         std::fprintf(stderr, "slingahoy: the replay ended before the recorded input did (next at frame %lld)\n",
                      ev[left].frame);
+}
+
+// Frames that load a scene or set a level up build rather than play: they and the frames just
+// after them are not counted as steady.
+void WatchUnsettlingFrames(eng::World& world, RunStats& stats) {
+    using U = RunStats::Unsettler;
+    world.scenes().sceneLoaded += {&stats, 1, [&stats](const std::string&) { stats.Unsettle(U::SceneLoad); }};
+    GameController::OnLevelDetailLoadComplete += {&stats, 2, [&stats, &world] {
+        stats.Unsettle(U::LevelStart);
+        if (GameManager* gm = world.FindObjectOfType<GameManager>(true)) stats.LevelStarted(gm->currentLevel);
+    }};
+    ShipControllerEvents::DestinationReach += {&stats, 3, [&stats] { stats.Unsettle(U::LevelSetUp); }};
+}
+
+void StopWatchingUnsettlingFrames(eng::World& world, RunStats& stats) {
+    world.scenes().sceneLoaded -= {&stats, 1, {}};
+    GameController::OnLevelDetailLoadComplete -= {&stats, 2, {}};
+    ShipControllerEvents::DestinationReach -= {&stats, 3, {}};
 }
 
 bool Diverged(const RunExtras& extras) {
@@ -431,7 +453,10 @@ int RunProgram(const Options& given) {
         });
     }
     RunStats stats;
-    if (!o.statsFile.empty()) extras.stats = &stats;
+    if (!o.statsFile.empty()) {
+        extras.stats = &stats;
+        WatchUnsettlingFrames(world, stats);
+    }
     world.service<eng::Renderer>();
 
     std::string scene = o.scene.empty() ? kDefaultScene : o.scene;
@@ -450,6 +475,7 @@ int RunProgram(const Options& given) {
         bot->SetEnabled(o.autoplay);  // without autoplay it only watches for the level to quit at
     }
     RunResult run = RunFrames(world, o, window.get(), MakePacer(o, window.get(), paceHeadless), extras);
+    if (extras.stats) StopWatchingUnsettlingFrames(world, stats);
     world.store().Flush();
     eng::Input::SetObserver({});
     eng::Input::SetRealEventsMuted(false);
@@ -457,6 +483,8 @@ int RunProgram(const Options& given) {
     Report(extras);
     if (!o.statsFile.empty()) {
         std::string error;
+        auto& renderer = world.service<eng::Renderer>();
+        stats.SetAtlasPages(renderer.atlasPageCount(), renderer.atlasPageBytes());
         if (!stats.Write(o.statsFile, !window, error)) std::fprintf(stderr, "slingahoy: %s\n", error.c_str());
     }
     if (!world.fatalMessage().empty()) std::fprintf(stderr, "slingahoy: %s\n", world.fatalMessage().c_str());

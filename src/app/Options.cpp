@@ -227,6 +227,8 @@ std::string Options::Usage() {
            "                    a writer thread syncs; a frame that shows a save waits for it)\n"
            "  --stats FILE      at exit, write a JSON summary of the run (frame times, draw\n"
            "                    calls, textures, memory, time to the first frame)\n"
+           "                    with allocations per steady frame, the longest frames and\n"
+           "                    each level's figures\n"
            "  --record FILE     write what the run needs to play itself again: seed, frame\n"
            "                    steps, input with frame numbers, the starting save\n"
            "  --replay FILE     play a recording back (headless or in a window) in a fresh data\n"

@@ -63,6 +63,8 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::drawing() const { return device_ && device_->ready(); }
+int Renderer::atlasPageCount() const { return device_ ? device_->atlas().pageCount() : 0; }
+long long Renderer::atlasPageBytes() const { return device_ ? device_->atlas().pageBytes() : 0; }
 
 void Renderer::Add(Drawable* d) {
     if (d->slot_ >= 0) return;

@@ -85,6 +85,9 @@ public:
     const RenderStats& stats() const { return stats_; }
     /// What draws the interface (its GPU copies of text, for tests and benchmarks).
     UiRenderer& uiRenderer() { return *ui_; }
+    /// Atlas pages alive on the GPU and their bytes: textures besides Texture's own uploads.
+    int atlasPageCount() const;
+    long long atlasPageBytes() const;
     /// True while GL drawing works (a window's context is current and shaders built).
     bool drawing() const;
 

@@ -42,6 +42,8 @@ public:
     int pageCount() const { return int(pages_.size()); }
     /// Texels of all pages together (a software GL keeps every one in memory).
     long long pageTexels() const;
+    /// GPU bytes of the pages (RGBA texels).
+    long long pageBytes() const { return 4 * pageTexels(); }
 
 private:
     // The top edge of what is placed, left to right: a segment from x, width wide, at height y.
