@@ -65,6 +65,8 @@ void BM_SceneFrame(benchmark::State& state, const char* scene) {
     state.counters["draw_calls"] = double(renderer.stats().drawCalls);
     state.counters["max_draw_calls"] = double(maxCalls);
     state.counters["batches"] = double(renderer.stats().batches);
+    state.counters["hidden_quads"] = double(renderer.stats().hiddenQuads);
+    state.counters["cut_quads"] = double(renderer.stats().cutQuads);
     world.reset();
     window.reset();
     std::error_code ec;

@@ -47,6 +47,11 @@ public:
     /// Framebuffer pixels, rows bottom up.
     Bitmap ReadPixels(int x, int y, int width, int height) const;
 
+    /// An upright rectangle in a pass's coordinates, at depth z.
+    struct Box {
+        float x0, y0, x1, y1, z;
+    };
+
 private:
     struct Program {
         unsigned id = 0;
@@ -63,6 +68,10 @@ private:
     void Apply(const DrawState& s, unsigned page, const Mat4& viewProjection);
     void PrepareTextures(const SpriteBatch& batch, int group);
     void MapToPages(const SpriteBatch& batch);
+    /// Leaves out, or cuts down, quads covered by opaque upright quads drawn later in the
+    /// pass (a software GL pays for every pixel drawn, even one painted over at once).
+    void CutHidden(const Mat4& viewProjection);
+    void AddOccluder(Box r);
     void ApplyScissor(const ScissorRect& r);
     void ApplyBlend(bool on);
 
@@ -87,6 +96,9 @@ private:
     TextureAtlas atlas_;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    static constexpr size_t kMaxOccluders = 32;
+    std::vector<Box> occluders_;
+    int hidden_ = 0, cut_ = 0;
 
 public:
     const TextureAtlas& atlas() const { return atlas_; }

@@ -11,6 +11,8 @@ struct RenderStats {
     int masks = 0;        ///< sprite masks written into the stencil
     int cameras = 0;
     int screenQuads = 0;  ///< quads of the screen-space pass
+    int hiddenQuads = 0;  ///< quads left out as covered by opaque ones drawn after them
+    int cutQuads = 0;     ///< quads cut down to the part not so covered
 };
 
 }  // namespace eng
