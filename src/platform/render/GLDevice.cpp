@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -81,6 +82,22 @@ bool InUnitSquare(const Vertex& v) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<unsigned> g_framesBegun{0}, g_repaints{0};
+}  // namespace
+
+unsigned GLDevice::framesBegun() { return g_framesBegun.load(); }
+void GLDevice::RequestRepaint() { ++g_repaints; }
+unsigned GLDevice::repaints() { return g_repaints.load(); }
+
+bool GLDevice::WouldPrepare(const SpriteBatch& batch) const {
+    for (const DrawRun& run : batch.runs()) {
+        const Texture* t = run.state.texture;
+        if (t && (atlas_.Accepts(*t) ? !t->atlasSlot() : t->needsUpload())) return true;
+    }
+    return false;
+}
 
 GLDevice::~GLDevice() { Shutdown(); }
 
@@ -186,6 +203,7 @@ void GLDevice::Shutdown() {
 }
 
 void GLDevice::BeginFrame(int framebufferWidth, int framebufferHeight) {
+    ++g_framesBegun;
     Texture::CollectGarbage();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

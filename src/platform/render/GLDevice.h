@@ -46,6 +46,17 @@ public:
     void Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats, int pageGroup = 0);
     /// Framebuffer pixels, rows bottom up.
     Bitmap ReadPixels(int x, int y, int width, int height) const;
+    /// Whether drawing `batch` would first decode, place or upload a texture (a picture new to
+    /// the device or changed since it was last drawn).
+    bool WouldPrepare(const SpriteBatch& batch) const;
+
+    /// Frames begun by any device so far: a window presents only when one was begun since its
+    /// last present.
+    static unsigned framesBegun();
+    /// Asks every renderer to draw its next frame even if unchanged (the window's contents were
+    /// lost or resized, or something else drew into it).
+    static void RequestRepaint();
+    static unsigned repaints();
 
     /// An upright rectangle in a pass's coordinates, at depth z.
     struct Box {
