@@ -1,7 +1,8 @@
 // A whole frame of a real scene in a 1280 x 720 window, GPU work included (under a software GL
 // the rasterizing is the CPU cost that matters): World::Frame, glFinish and the present. The
 // time is the process's CPU (the GL's own threads too). Counters: draw calls and runs of the
-// last frame. Needs a display (run under xvfb-run).
+// last frame, quads left out or cut as hidden behind opaque ones, and the share of frames not
+// drawn again as the same as the last. Needs a display (run under xvfb-run).
 //
 //   build/rel/slingahoy_bench --benchmark_filter=SceneFrame
 #include <benchmark/benchmark.h>
@@ -56,15 +57,22 @@ void BM_SceneFrame(benchmark::State& state, const char* scene) {
     }
     glFinish();
     int maxCalls = 0;
+    long long frames = 0, reused = 0;
     for (auto _ : state) {
         world->Frame(1.f / 60.f);
         glFinish();
         window->Present();
         maxCalls = std::max(maxCalls, renderer.stats().drawCalls);
+        ++frames;
+        reused += renderer.stats().reused ? 1 : 0;
     }
+    // Frames the same as the one on screen are neither drawn nor presented (an idle menu).
+    state.counters["reused_share"] = frames ? double(reused) / double(frames) : 0;
     state.counters["draw_calls"] = double(renderer.stats().drawCalls);
     state.counters["max_draw_calls"] = double(maxCalls);
     state.counters["batches"] = double(renderer.stats().batches);
+    state.counters["hidden_quads"] = double(renderer.stats().hiddenQuads);
+    state.counters["cut_quads"] = double(renderer.stats().cutQuads);
     world.reset();
     window.reset();
     std::error_code ec;

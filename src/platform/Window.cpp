@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
+#include "platform/render/GLDevice.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -222,6 +223,11 @@ bool Window::HandleEvent(const SDL_Event& e) {
             Application::lowMemory().Raise();
             return true;
         case SDL_WINDOWEVENT:
+            // Uncovered, shown again or resized: what the window showed may be gone.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                GLDevice::RequestRepaint();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateGameArea();
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -305,6 +311,7 @@ void Window::SetFullscreen(bool on) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window_);
+    GLDevice::RequestRepaint();  // the window shows black now
     UpdateGameArea();
 }
 
@@ -361,6 +368,12 @@ int Window::drawableHeight() const {
 }
 
 void Window::Present() {
+    // Nothing was drawn since the last present (the frame was the same as the one shown): the
+    // window still shows it, and a swap would only copy it again.
+    unsigned begun = GLDevice::framesBegun();
+    if (presented_ && begun == presentedAt_) return;
+    presented_ = true;
+    presentedAt_ = begun;
     SDL_GL_SwapWindow(window_);
     // An offscreen surface's swap shows nothing and so never waits for the drawing: without
     // finishing each frame, frames queue up in the driver by the hundred.

@@ -77,6 +77,8 @@ public:
     /// Drawable size in pixels (differs from the window size on high-DPI screens).
     int drawableWidth() const;
     int drawableHeight() const;
+    /// Shows the frame drawn since the last present; without one (the renderer found the
+    /// frame unchanged) the window keeps showing the last.
     void Present();
     SDL_Window* sdl() const { return window_; }
     void* glContext() const { return context_; }
@@ -99,6 +101,8 @@ private:
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     float aspect_ = 0, minAspect_ = 0, maxAspect_ = 0;
     GameArea area_;
+    bool presented_ = false;
+    unsigned presentedAt_ = 0;  // GLDevice::framesBegun() at the last present
 };
 
 }  // namespace eng

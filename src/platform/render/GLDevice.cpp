@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -81,6 +82,22 @@ bool InUnitSquare(const Vertex& v) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<unsigned> g_framesBegun{0}, g_repaints{0};
+}  // namespace
+
+unsigned GLDevice::framesBegun() { return g_framesBegun.load(); }
+void GLDevice::RequestRepaint() { ++g_repaints; }
+unsigned GLDevice::repaints() { return g_repaints.load(); }
+
+bool GLDevice::WouldPrepare(const SpriteBatch& batch) const {
+    for (const DrawRun& run : batch.runs()) {
+        const Texture* t = run.state.texture;
+        if (t && (atlas_.Accepts(*t) ? !t->atlasSlot() : t->needsUpload())) return true;
+    }
+    return false;
+}
 
 GLDevice::~GLDevice() { Shutdown(); }
 
@@ -186,6 +203,7 @@ void GLDevice::Shutdown() {
 }
 
 void GLDevice::BeginFrame(int framebufferWidth, int framebufferHeight) {
+    ++g_framesBegun;
     Texture::CollectGarbage();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -385,7 +403,134 @@ void TrimToContent(Vertex* q, const Rect& c) {
     at(q[3], s0, t1);
 }
 
+// An upright rectangle of a pass's coordinates.
+bool QuadBox(const Vertex* q, GLDevice::Box& b) {
+    if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x) return false;
+    if (q[0].z != q[1].z || q[0].z != q[2].z || q[0].z != q[3].z) return false;
+    b = {std::min(q[0].x, q[1].x), std::min(q[0].y, q[3].y), std::max(q[0].x, q[1].x), std::max(q[0].y, q[3].y), q[0].z};
+    return b.x0 < b.x1 && b.y0 < b.y1;
+}
+
+bool Contains(const GLDevice::Box& a, const GLDevice::Box& b) {
+    return a.z == b.z && a.x0 <= b.x0 && a.y0 <= b.y0 && a.x1 >= b.x1 && a.y1 >= b.y1;
+}
+
+// Moves the edges of an upright quad onto [lo, hi] along one axis (0: x, 1: y), each texture
+// coordinate taken where the edge now lies: the pixels left keep the colours they had.
+void CutAxis(Vertex* q, int axis, float lo, float hi) {
+    // The two edges: corners 0 and 3 share x, 0 and 1 share y.
+    const int a0 = 0, a1 = axis == 0 ? 3 : 1;   // one edge
+    const int b0 = axis == 0 ? 1 : 3, b1 = 2;   // the other
+    auto pos = [axis](const Vertex& v) { return axis == 0 ? v.x : v.y; };
+    auto tex = [axis](const Vertex& v) { return axis == 0 ? v.u : v.v; };
+    float pa = pos(q[a0]), pb = pos(q[b0]), ta = tex(q[a0]), tb = tex(q[b0]);
+    auto place = [&](int i, int j, float p) {
+        float t = ta + (p - pa) / (pb - pa) * (tb - ta);
+        for (int k : {i, j}) {
+            (axis == 0 ? q[k].x : q[k].y) = p;
+            (axis == 0 ? q[k].u : q[k].v) = t;
+        }
+    };
+    float na = std::clamp(pa, lo, hi), nb = std::clamp(pb, lo, hi);
+    if (na != pa) place(a0, a1, na);
+    if (nb != pb) place(b0, b1, nb);
+}
+
 }  // namespace
+
+void GLDevice::AddOccluder(Box r) {
+    // Neighbours that share a whole side join (a tiled sprite's tiles become one strip), so
+    // a quad behind several of them is seen to be hidden.
+    for (size_t i = 0; i < occluders_.size();) {
+        const Box& e = occluders_[i];
+        bool rows = e.z == r.z && e.y0 == r.y0 && e.y1 == r.y1 && e.x0 <= r.x1 && r.x0 <= e.x1;
+        bool cols = e.z == r.z && e.x0 == r.x0 && e.x1 == r.x1 && e.y0 <= r.y1 && r.y0 <= e.y1;
+        if (Contains(e, r)) return;
+        if (rows || cols || Contains(r, e)) {
+            r = {std::min(r.x0, e.x0), std::min(r.y0, e.y0), std::max(r.x1, e.x1), std::max(r.y1, e.y1), r.z};
+            occluders_.erase(occluders_.begin() + std::ptrdiff_t(i));
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    if (occluders_.size() < kMaxOccluders) occluders_.push_back(r);
+}
+
+void GLDevice::CutHidden(const Mat4& viewProjection) {
+    // From the last quad back: what opaque quads drawn later cover in full need not be drawn.
+    // Cuts run along the covering quad's own edges, so every pixel is drawn by the same quad
+    // as before. Upright rectangles stay upright on the screen when the pass neither turns
+    // nor tilts; with perspective, quads at one depth still keep their places relative to
+    // each other, so only quads at the same depth are compared.
+    const float* m = viewProjection.m;
+    if (m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[0] == 0 || m[5] == 0 || viewport_[2] <= 0 ||
+        viewport_[3] <= 0)
+        return;
+    occluders_.clear();
+    float viewZ = std::nanf(""), ww = 0;
+    Box view{}, edge{};
+    auto viewAt = [&](float z) {
+        if (z == viewZ) return;
+        viewZ = z;
+        // The viewport at this depth in the pass's coordinates, a pixel wider all round.
+        float w = m[11] * z + m[15], cx = m[8] * z + m[12], cy = m[9] * z + m[13];
+        ww = w;
+        float xa = (-w - cx) / m[0], xb = (w - cx) / m[0], ya = (-w - cy) / m[5], yb = (w - cy) / m[5];
+        float px = std::fabs(xb - xa) / float(viewport_[2]), py = std::fabs(yb - ya) / float(viewport_[3]);
+        edge = {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), z};
+        view = {edge.x0 - px, edge.y0 - py, edge.x1 + px, edge.y1 + py, z};
+    };
+    for (size_t ri = runs_.size(); ri-- > 0;) {
+        const Run& run = runs_[ri];
+        bool occludes = run.opaque && run.state.stencil == StencilMode::None && run.state.alphaCutoff < 0 &&
+                        !run.state.scissor.enabled();
+        bool cuttable = run.state.stencil != StencilMode::Write;  // masks shape what comes later
+        for (std::uint32_t k = run.vertexCount; k >= 4; k -= 4) {
+            Vertex* q = vertices_.data() + run.firstVertex + k - 4;
+            Box box;
+            if (!QuadBox(q, box)) continue;
+            viewAt(box.z);
+            if (!(ww > 0)) continue;  // behind the eye: clipped in ways not followed here
+            // Only what lies in view counts: a backdrop reaching past the screen is still
+            // hidden by one that covers the screen.
+            box = {std::max(box.x0, view.x0), std::max(box.y0, view.y0), std::min(box.x1, view.x1),
+                   std::min(box.y1, view.y1), box.z};
+            if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
+            if (cuttable && !occluders_.empty()) {
+                bool texAligned = q[0].v == q[1].v && q[3].v == q[2].v && q[0].u == q[3].u && q[1].u == q[2].u;
+                bool oneColour = q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
+                Box left = box;
+                for (const Box& o : occluders_) {
+                    if (Contains(o, left)) {
+                        for (int c = 1; c < 4; ++c) q[c] = q[0];  // nothing of it shows
+                        ++hidden_;
+                        break;
+                    }
+                    if (!texAligned || !oneColour) continue;
+                    bool spansX = o.x0 <= left.x0 && o.x1 >= left.x1, spansY = o.y0 <= left.y0 && o.y1 >= left.y1;
+                    if (spansX && o.y0 <= left.y0 && o.y1 > left.y0) left.y0 = o.y1;
+                    else if (spansX && o.y1 >= left.y1 && o.y0 < left.y1) left.y1 = o.y0;
+                    else if (spansY && o.x0 <= left.x0 && o.x1 > left.x0) left.x0 = o.x1;
+                    else if (spansY && o.x1 >= left.x1 && o.x0 < left.x1) left.x1 = o.x0;
+                    else continue;
+                    CutAxis(q, 0, left.x0, left.x1);
+                    CutAxis(q, 1, left.y0, left.y1);
+                    ++cut_;
+                }
+            }
+            if (occludes) {
+                // A side at the viewport's edge or past it reaches as far as any quad is
+                // looked at (no pixel centre lies within half a pixel of the edge).
+                if (box.x0 <= edge.x0) box.x0 = view.x0;
+                if (box.y0 <= edge.y0) box.y0 = view.y0;
+                if (box.x1 >= edge.x1) box.x1 = view.x1;
+                if (box.y1 >= edge.y1) box.y1 = view.y1;
+                AddOccluder(box);
+            }
+        }
+    }
+}
 
 void GLDevice::MapToPages(const SpriteBatch& batch) {
     const auto& in = batch.vertices();
@@ -408,8 +553,10 @@ void GLDevice::MapToPages(const SpriteBatch& batch) {
                 v[k].u = slot->uv.x + v[k].u * slot->uv.width;
                 v[k].v = slot->uv.y + v[k].v * slot->uv.height;
             }
-            opaque = opaque && r.state.texture->opaque();
         }
+        // Opaque texels under an opaque colour need no blending (the same result with
+        // premultiplied alpha), and a software GL then skips reading what lies beneath.
+        if (r.state.texture) opaque = opaque && r.state.texture->opaque();
         unsigned page = slot ? slot->page : 0;
         if (!runs_.empty()) {
             Run& last = runs_.back();
@@ -426,21 +573,23 @@ void GLDevice::MapToPages(const SpriteBatch& batch) {
     }
 }
 
+
 void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats, int pageGroup) {
     if (batch.vertices().empty()) return;
     Texture::FitToScreen(batch, viewProjection, viewport_[2], viewport_[3]);
     PrepareTextures(batch, pageGroup);
+    hidden_ = cut_ = 0;
     MapToPages(batch);
+    CutHidden(viewProjection);
+    stats.hiddenQuads += hidden_;
+    stats.cutQuads += cut_;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
     mvpFresh_[0] = mvpFresh_[1] = false;
     program_ = nullptr;  // the matrix changed: set it again on first use of each program
     for (const Run& run : runs_) {
         Apply(run.state, run.page, viewProjection);
-        // Opaque texels under an opaque colour need no blending (the same result with
-        // premultiplied alpha), and a software GL then skips reading what lies beneath.
-        bool opaque = run.opaque && (run.page || !run.state.texture || run.state.texture->opaque());
-        ApplyBlend(!opaque);
+        ApplyBlend(!run.opaque);
         auto base = reinterpret_cast<const char*>(size_t(run.firstVertex) * sizeof(Vertex));
         glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
         glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
@@ -464,3 +613,4 @@ Bitmap GLDevice::ReadPixels(int x, int y, int width, int height) const {
 }
 
 }  // namespace eng
+

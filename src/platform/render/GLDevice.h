@@ -46,6 +46,22 @@ public:
     void Draw(const SpriteBatch& batch, const Mat4& viewProjection, RenderStats& stats, int pageGroup = 0);
     /// Framebuffer pixels, rows bottom up.
     Bitmap ReadPixels(int x, int y, int width, int height) const;
+    /// Whether drawing `batch` would first decode, place or upload a texture (a picture new to
+    /// the device or changed since it was last drawn).
+    bool WouldPrepare(const SpriteBatch& batch) const;
+
+    /// Frames begun by any device so far: a window presents only when one was begun since its
+    /// last present.
+    static unsigned framesBegun();
+    /// Asks every renderer to draw its next frame even if unchanged (the window's contents were
+    /// lost or resized, or something else drew into it).
+    static void RequestRepaint();
+    static unsigned repaints();
+
+    /// An upright rectangle in a pass's coordinates, at depth z.
+    struct Box {
+        float x0, y0, x1, y1, z;
+    };
 
 private:
     struct Program {
@@ -63,6 +79,10 @@ private:
     void Apply(const DrawState& s, unsigned page, const Mat4& viewProjection);
     void PrepareTextures(const SpriteBatch& batch, int group);
     void MapToPages(const SpriteBatch& batch);
+    /// Leaves out, or cuts down, quads covered by opaque upright quads drawn later in the
+    /// pass (a software GL pays for every pixel drawn, even one painted over at once).
+    void CutHidden(const Mat4& viewProjection);
+    void AddOccluder(Box r);
     void ApplyScissor(const ScissorRect& r);
     void ApplyBlend(bool on);
 
@@ -87,6 +107,9 @@ private:
     TextureAtlas atlas_;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    static constexpr size_t kMaxOccluders = 32;
+    std::vector<Box> occluders_;
+    int hidden_ = 0, cut_ = 0;
 
 public:
     const TextureAtlas& atlas() const { return atlas_; }

@@ -11,6 +11,9 @@ struct RenderStats {
     int masks = 0;        ///< sprite masks written into the stencil
     int cameras = 0;
     int screenQuads = 0;  ///< quads of the screen-space pass
+    int hiddenQuads = 0;  ///< quads left out as covered by opaque ones drawn after them
+    int cutQuads = 0;     ///< quads cut down to the part not so covered
+    bool reused = false;  ///< the frame was the same as the one on screen and was not drawn again
 };
 
 }  // namespace eng

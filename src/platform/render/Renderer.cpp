@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Camera.h"
 #include "platform/Debug.h"
@@ -104,6 +105,7 @@ bool Renderer::EnsureDevice() {
     if (device_) device_->Abandon();  // another context: what the old one held is out of reach
     device_ = std::make_unique<GLDevice>();
     context_ = context;
+    shownValid_ = false;
     std::string error;
     if (!device_->Init(error)) {
         if (!reportedFailure_) Debug::LogError("drawing is off: " + error);
@@ -123,14 +125,29 @@ void Renderer::Render() {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     if (window) SDL_GL_GetDrawableSize(window, &framebufferW_, &framebufferH_);
     else framebufferW_ = Screen::offsetX() + Screen::width(), framebufferH_ = Screen::offsetY() + Screen::height();
-    device_->BeginFrame(framebufferW_, framebufferH_);
+    // The whole frame is built first and drawn only when it differs from the one on screen:
+    // a menu standing still costs no drawing at all.
+    size_t n = 0;
     Camera::GetAllCameras(cameras_);
     for (Camera* c : cameras_)
-        if (&c->gameObject()->world() == &world_) DrawCamera(*c);
-    DrawScreenPass();
+        if (&c->gameObject()->world() == &world_) RecordCamera(*c, n);
+    RecordScreenPass(n);
+    FrameHead head{framebufferW_, framebufferH_, Screen::offsetX(), Screen::offsetY(), GLDevice::repaints()};
+    bool same = shownValid_ && head == shownHead_ && n == shownCount_;
+    for (size_t i = 0; same && i < n; ++i) same = SamePass(frame_[i], shown_[i]) && !device_->WouldPrepare(frame_[i].batch);
+    std::swap(frame_, shown_);
+    shownCount_ = n;
+    shownHead_ = head;
+    if (same) {
+        stats_.reused = true;
+        backBufferStale_ = true;  // the last present may have left the back buffer undefined
+        return;
+    }
+    DrawShown(stats_);
+    shownValid_ = true;
 }
 
-void Renderer::DrawCamera(Camera& camera) {
+void Renderer::RecordCamera(Camera& camera, size_t& n) {
     float W = float(Screen::width()), H = float(Screen::height());
     float rx0 = std::clamp(camera.rect.x, 0.f, 1.f), ry0 = std::clamp(camera.rect.y, 0.f, 1.f);
     float rx1 = std::clamp(camera.rect.x + camera.rect.width, 0.f, 1.f);
@@ -138,14 +155,74 @@ void Renderer::DrawCamera(Camera& camera) {
     int vx = int(std::lround(rx0 * W)), vy = int(std::lround(ry0 * H));
     int vw = int(std::lround(rx1 * W)) - vx, vh = int(std::lround(ry1 * H)) - vy;
     if (vw <= 0 || vh <= 0) return;
-    device_->SetViewport(Screen::offsetX() + vx, Screen::offsetY() + vy, vw, vh);
-    if (camera.clearFlags == CameraClearFlags::SolidColor) device_->Clear(&camera.backgroundColor);
-    else device_->Clear(nullptr);  // masks of an earlier camera must not reach this one
     ++stats_.cameras;
-
-    BuildCameraBatch(camera, batch_, &stats_);
-    device_->Draw(batch_, camera.viewProjection(), stats_, stats_.cameras);  // pages per camera, in drawing order
+    PassRecord& p = NextPass(n);
+    p.viewport[0] = Screen::offsetX() + vx, p.viewport[1] = Screen::offsetY() + vy, p.viewport[2] = vw, p.viewport[3] = vh;
+    // A camera clearing only depth still lets go of the masks of an earlier one.
+    p.clearColor = camera.clearFlags == CameraClearFlags::SolidColor;
+    p.color = p.clearColor ? camera.backgroundColor : Color{};
+    BuildCameraBatch(camera, p.batch, &stats_);
+    p.viewProjection = camera.viewProjection();
+    p.pageGroup = stats_.cameras;  // pages per camera, in drawing order
 }
+
+void Renderer::RecordScreenPass(size_t& n) {
+    for (size_t i = 0; i < passes_.size(); ++i) passes_[i].fn();
+    if (quads_.empty()) return;
+    int W = Screen::width(), H = Screen::height();
+    PassRecord& p = NextPass(n);
+    p.viewport[0] = Screen::offsetX(), p.viewport[1] = Screen::offsetY(), p.viewport[2] = W, p.viewport[3] = H;
+    p.clearColor = false;
+    p.color = {};
+    SpriteBatch& batch = p.batch;
+    batch.Clear();
+    for (const ScreenQuad& q : quads_) {
+        DrawState s{q.texture, q.stencil, q.stencilRef, q.alphaCutoff, {}};
+        if (q.clipped) s.scissor = PixelScissor(q.clip);
+        Vertex* v = batch.AddQuads(s, 1);
+        std::uint32_t c = SpriteBatch::Pack(q.color);
+        float u[4] = {q.uv.x, q.uv.x + q.uv.width, q.uv.x + q.uv.width, q.uv.x};
+        float t[4] = {q.uv.y, q.uv.y, q.uv.y + q.uv.height, q.uv.y + q.uv.height};
+        for (int k = 0; k < 4; ++k) v[k] = {q.corners[k].x, q.corners[k].y, 0, u[k], t[k], c};
+    }
+    stats_.screenQuads = int(quads_.size());
+    p.viewProjection = Mat4::Ortho(0, float(W), 0, float(H), -1, 1);
+    p.pageGroup = kInterfacePageGroup;
+    quads_.clear();
+}
+
+Renderer::PassRecord& Renderer::NextPass(size_t& n) {
+    if (frame_.size() <= n) frame_.resize(n + 1);
+    return frame_[n++];
+}
+
+bool Renderer::SamePass(const PassRecord& a, const PassRecord& b) {
+    if (std::memcmp(a.viewport, b.viewport, sizeof a.viewport) != 0 || a.clearColor != b.clearColor ||
+        a.pageGroup != b.pageGroup || std::memcmp(a.viewProjection.m, b.viewProjection.m, sizeof a.viewProjection.m) != 0)
+        return false;
+    if (a.clearColor && std::memcmp(&a.color, &b.color, sizeof a.color) != 0) return false;
+    const auto &va = a.batch.vertices(), &vb = b.batch.vertices();
+    const auto &ra = a.batch.runs(), &rb = b.batch.runs();
+    if (va.size() != vb.size() || ra.size() != rb.size()) return false;
+    if (!va.empty() && std::memcmp(va.data(), vb.data(), va.size() * sizeof(Vertex)) != 0) return false;
+    for (size_t i = 0; i < ra.size(); ++i)
+        if (!(ra[i].state == rb[i].state) || ra[i].firstVertex != rb[i].firstVertex || ra[i].vertexCount != rb[i].vertexCount)
+            return false;
+    return true;
+}
+
+void Renderer::DrawShown(RenderStats& stats) const {
+    device_->BeginFrame(framebufferW_, framebufferH_);
+    for (size_t i = 0; i < shownCount_; ++i) {
+        const PassRecord& p = shown_[i];
+        device_->SetViewport(p.viewport[0], p.viewport[1], p.viewport[2], p.viewport[3]);
+        device_->Clear(p.clearColor ? &p.color : nullptr);
+        device_->Draw(p.batch, p.viewProjection, stats, p.pageGroup);
+    }
+    backBufferStale_ = false;
+}
+
+void Renderer::Repaint() { shownValid_ = false; }
 
 void Renderer::BuildCameraBatch(Camera& camera, SpriteBatch& out, RenderStats* stats) {
     Transform* ct = camera.transform();
@@ -196,29 +273,13 @@ void Renderer::BuildCameraBatch(Camera& camera, SpriteBatch& out, RenderStats* s
     }
 }
 
-void Renderer::DrawScreenPass() {
-    for (size_t i = 0; i < passes_.size(); ++i) passes_[i].fn();
-    if (quads_.empty()) return;
-    int W = Screen::width(), H = Screen::height();
-    device_->SetViewport(Screen::offsetX(), Screen::offsetY(), W, H);
-    device_->Clear(nullptr);
-    batch_.Clear();
-    for (const ScreenQuad& q : quads_) {
-        DrawState s{q.texture, q.stencil, q.stencilRef, q.alphaCutoff, {}};
-        if (q.clipped) s.scissor = PixelScissor(q.clip);
-        Vertex* v = batch_.AddQuads(s, 1);
-        std::uint32_t c = SpriteBatch::Pack(q.color);
-        float u[4] = {q.uv.x, q.uv.x + q.uv.width, q.uv.x + q.uv.width, q.uv.x};
-        float t[4] = {q.uv.y, q.uv.y, q.uv.y + q.uv.height, q.uv.y + q.uv.height};
-        for (int k = 0; k < 4; ++k) v[k] = {q.corners[k].x, q.corners[k].y, 0, u[k], t[k], c};
-    }
-    stats_.screenQuads = int(quads_.size());
-    device_->Draw(batch_, Mat4::Ortho(0, float(W), 0, float(H), -1, 1), stats_, kInterfacePageGroup);
-    quads_.clear();
-}
-
 Bitmap Renderer::ReadPixels(int x, int y, int width, int height) const {
     if (!drawing()) return {};
+    if (backBufferStale_ && shownValid_) {
+        // The frame was not drawn again since it was presented: draw it for the reading.
+        RenderStats unused;
+        DrawShown(unused);
+    }
     return device_->ReadPixels(x, y, width, height);
 }
 

@@ -5,6 +5,10 @@
 // area: clear as the camera says, sprite masks into the stencil, then the renderers the
 // camera's culling mask lets through, sorted (see Drawable) and batched. Last comes the
 // screen-space pass for the interface. A headless world draws nothing and makes no GL call.
+// The frame is built whole before any drawing; when it is the same as the one last drawn
+// (every pass's quads, states and textures) nothing is drawn and stats().reused says so, and
+// the window does not present it again (see GLDevice::framesBegun()). Reading pixels after
+// such a frame draws it first. A window that was exposed or resized asks for a repaint.
 //
 // Interface drawing (screen space):
 //   - Pixels are the game screen's (Screen::width() x Screen::height()), origin lower left,
@@ -31,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Mat4.h"
 #include "platform/Math.h"
 #include "platform/World.h"
 #include "platform/render/Bitmap.h"
@@ -90,6 +95,8 @@ public:
     long long atlasPageBytes() const;
     /// True while GL drawing works (a window's context is current and shaders built).
     bool drawing() const;
+    /// The next frame is drawn even if it is the same as the last one.
+    void Repaint();
 
     // ---- screen space, for the interface ----
     void SubmitQuad(const ScreenQuad& quad);
@@ -124,9 +131,27 @@ private:
         float depth;
         std::uint32_t serial;
     };
+    /// One pass of a frame as built, before any GL call.
+    struct PassRecord {
+        int viewport[4] = {0, 0, 0, 0};
+        bool clearColor = false;
+        Color color;
+        Mat4 viewProjection;
+        int pageGroup = 0;
+        SpriteBatch batch;
+    };
+    /// What decides the frame besides its passes.
+    struct FrameHead {
+        int width = 0, height = 0, offsetX = 0, offsetY = 0;
+        unsigned repaints = 0;
+        bool operator==(const FrameHead&) const = default;
+    };
     bool EnsureDevice();
-    void DrawCamera(Camera& camera);
-    void DrawScreenPass();
+    void RecordCamera(Camera& camera, size_t& n);
+    void RecordScreenPass(size_t& n);
+    PassRecord& NextPass(size_t& n);
+    static bool SamePass(const PassRecord& a, const PassRecord& b);
+    void DrawShown(RenderStats& stats) const;
 
     World& world_;
     int hook_ = 0;
@@ -138,7 +163,11 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Item> items_;
     std::vector<Drawable*> masks_;
-    SpriteBatch batch_;
+    std::vector<PassRecord> frame_, shown_;  // the frame being built, the one last drawn
+    size_t shownCount_ = 0;
+    FrameHead shownHead_;
+    bool shownValid_ = false;
+    mutable bool backBufferStale_ = false;
     std::vector<ScreenQuad> quads_;
     struct Pass {
         int id;
