@@ -165,7 +165,13 @@ RunResult RunFrames(eng::World& world, const Options& o, eng::Window* window, st
         }
         if (window) window->Present();
         result.lastWork = std::chrono::duration<double>(Clock::now() - frameStart).count();
-        result.lastDrawCalls = window ? world.service<eng::Renderer>().stats().drawCalls : 0;
+        // A frame the same as the one on screen is not drawn: -1 keeps it out of the draw-call figures.
+        if (window) {
+            const auto& rs = world.service<eng::Renderer>().stats();
+            result.lastDrawCalls = rs.reused ? -1 : rs.drawCalls;
+        } else {
+            result.lastDrawCalls = 0;
+        }
         if (extras.stats) extras.stats->FirstFrameDone();
         if (extras.recorder) extras.recorder->EndFrame();
         if (world.quitRequested()) break;

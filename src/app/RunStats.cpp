@@ -105,7 +105,7 @@ nlohmann::json RunStats::Summary(bool headless) const {
     for (const Frame& f : frames_) {
         work.push_back(f.work);
         whole.push_back(f.whole);
-        calls.push_back(f.drawCalls);
+        if (f.drawCalls >= 0) calls.push_back(f.drawCalls);
         if (!f.steady) continue;
         ++steady;
         steadyAllocations += f.allocations;
@@ -141,7 +141,7 @@ nlohmann::json RunStats::Summary(bool headless) const {
         size_t mostDrawn = list.front();
         for (size_t i : list) {
             const Frame& f = frames_[i];
-            drawn.push_back(f.drawCalls);
+            if (f.drawCalls >= 0) drawn.push_back(f.drawCalls);
             longestWork = std::max(longestWork, f.work);
             longestWhole = std::max(longestWhole, f.whole);
             if (f.drawCalls > frames_[mostDrawn].drawCalls) mostDrawn = i;
@@ -150,7 +150,8 @@ nlohmann::json RunStats::Summary(bool headless) const {
         levels.push_back({{"level", level},
                           {"frames", list.size()},
                           {"drawCallsMedian", Percentile(drawn, 50)},
-                          {"drawCallsMax", drawn.back()},
+                          {"drawCallsMax", drawn.empty() ? 0 : drawn.back()},
+                          {"framesNotRedrawn", list.size() - drawn.size()},
                           {"drawCallsMaxAtFrame", mostDrawn},
                           {"workMsMax", Ms(longestWork)},
                           {"frameMsMax", Ms(longestWhole)}});
@@ -166,6 +167,7 @@ nlohmann::json RunStats::Summary(bool headless) const {
         {"longestFrames", longest},
         {"levels", levels},
         {"drawCallsPerFrame", {{"median", Percentile(calls, 50)}, {"max", calls.empty() ? 0 : calls.back()}}},
+        {"framesNotRedrawn", frames_.size() - calls.size()},
         {"textures", eng::Texture::uploadedCount() + size_t(atlasPages_)},
         {"textureBytes", (long long)eng::Texture::uploadedBytes() + atlasBytes_},
         {"atlasPages", atlasPages_},

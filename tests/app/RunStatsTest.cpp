@@ -173,6 +173,7 @@ TEST(RunStatsLevels, EachLevelHasItsOwnFiguresAndAReplayedLevelAddsToThem) {
     frame(30, 200);
     stats.LevelStarted(2);
     frame(17, 18);
+    frame(-1, 16);  // the same as the frame on screen: not drawn, not in the draw-call figures
     // The play scene loads from the menu and starts level 3 in the same frame; the load is
     // announced after the level's start.
     stats.Unsettle(RunStats::Unsettler::SceneLoad);
@@ -185,14 +186,14 @@ TEST(RunStatsLevels, EachLevelHasItsOwnFiguresAndAReplayedLevelAddsToThem) {
     nlohmann::json summary = stats.Summary(false);
     nlohmann::json levels = summary["levels"];
     ASSERT_EQ(levels.size(), 3u) << levels.dump();
-    EXPECT_EQ(levels[2], (nlohmann::json{{"level", 3}, {"frames", 2}, {"drawCallsMedian", 21}, {"drawCallsMax", 22}, {"drawCallsMaxAtFrame", 10},
-                                        {"workMsMax", 250.0}, {"frameMsMax", 500.0}}));
+    EXPECT_EQ(levels[2], (nlohmann::json{{"level", 3}, {"frames", 2}, {"drawCallsMedian", 21}, {"drawCallsMax", 22}, {"drawCallsMaxAtFrame", 11},
+                                        {"framesNotRedrawn", 0}, {"workMsMax", 250.0}, {"frameMsMax", 500.0}}));
     EXPECT_EQ(summary["longestFrames"][0]["unsettledBy"], "scene load");
     EXPECT_EQ(summary["longestFrames"][0]["level"], 3);
     EXPECT_EQ(levels[0], (nlohmann::json{{"level", 1}, {"frames", 3}, {"drawCallsMedian", 11}, {"drawCallsMax", 12}, {"drawCallsMaxAtFrame", 1},
-                                        {"workMsMax", 45.0}, {"frameMsMax", 90.0}}));
-    EXPECT_EQ(levels[1], (nlohmann::json{{"level", 2}, {"frames", 3}, {"drawCallsMedian", 17}, {"drawCallsMax", 19}, {"drawCallsMaxAtFrame", 5},
-                                        {"workMsMax", 20.0}, {"frameMsMax", 40.0}}));
+                                        {"framesNotRedrawn", 0}, {"workMsMax", 45.0}, {"frameMsMax", 90.0}}));
+    EXPECT_EQ(levels[1], (nlohmann::json{{"level", 2}, {"frames", 4}, {"drawCallsMedian", 17}, {"drawCallsMax", 19}, {"drawCallsMaxAtFrame", 5},
+                                        {"framesNotRedrawn", 1}, {"workMsMax", 20.0}, {"frameMsMax", 40.0}}));
 }
 
 TEST(RunStatsSteadyFrames, NoSteadyFrameReportsNull) {
@@ -244,7 +245,10 @@ TEST(RunStatsProgram, AWindowedRunCountsTheAtlasPagesAmongTheTextures) {
     EXPECT_GE(j["textures"].get<int>(), j["atlasPages"].get<int>());
     // The smallest page is 256 texels a side.
     EXPECT_GE(j["textureBytes"].get<long long>(), 256LL * 256 * 4 * j["atlasPages"].get<int>());
+    // The still scene is drawn once; the frames after it, the same, are not drawn again and do
+    // not pull the draw-call figures down to 0.
     EXPECT_GE(j["drawCallsPerFrame"]["median"].get<int>(), 1);
+    EXPECT_EQ(j["framesNotRedrawn"].get<int>(), 2) << j.dump(2);
     EXPECT_GT(j["firstFrameSeconds"].get<double>(), 0);
 }
 
