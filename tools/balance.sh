@@ -44,7 +44,8 @@ to=${BASH_REMATCH[2]}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# One level a run, so slow and quick levels spread over the processes.
+# One level a run, so slow and quick levels spread over the processes; the last levels, with the
+# most hazards to wait out, go first so that none is left running alone at the end.
 run() {  # LEVEL
     local n="$1"
     mkdir -p "$work/$n/data"
@@ -57,7 +58,7 @@ run() {  # LEVEL
 export -f run
 export bin tries work extra
 
-seq "$from" "$to" | xargs -P "$jobs" -I{} bash -c 'run {}' || exit 1
+seq "$to" -1 "$from" | xargs -P "$jobs" -I{} bash -c 'run {}' || exit 1
 files=$(seq "$from" "$to" | sed "s|.*|$work/&/run.json|" | paste -sd, -)
 # shellcheck disable=SC2086
 "$bin" --headless --balance --balance-merge "$files" --balance-svg "$svg" --balance-json "$out" $extra
