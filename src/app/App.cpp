@@ -323,12 +323,31 @@ int RunBalanceReport(const Options& o) {
                                       : eng::Letterbox::FitWithin(o.width, o.height, kNarrowestAspect, kWidestAspect);
     s.width = area.width;
     s.height = area.height;
-    std::fputs(BalanceHeader(s).c_str(), stdout);
-    std::fflush(stdout);
-    auto levels = RunBalance(s, [](const LevelBalance& l) {
-        std::fputs(BalanceLine(l).c_str(), stdout);
+    std::vector<LevelBalance> levels;
+    if (!o.balanceMerge.empty()) {
+        std::string error;
+        if (!MergeBalance(o.balanceMerge, s, levels, error)) {
+            std::fprintf(stderr, "slingahoy: %s (--balance-merge)\n", error.c_str());
+            return 1;
+        }
+        std::fputs(BalanceHeader(s).c_str(), stdout);
+        for (const LevelBalance& l : levels) std::fputs(BalanceLine(l).c_str(), stdout);
+    } else {
+        std::fputs(BalanceHeader(s).c_str(), stdout);
         std::fflush(stdout);
-    });
+        levels = RunBalance(s, [](const LevelBalance& l) {
+            std::fputs(BalanceLine(l).c_str(), stdout);
+            std::fflush(stdout);
+        });
+    }
+    if (!o.balanceJson.empty()) {
+        std::ofstream json(o.balanceJson, std::ios::binary);
+        json << BalanceJson(levels, s);
+        if (!json.flush()) {
+            std::fprintf(stderr, "slingahoy: cannot write the balance counts %s (--balance-json)\n", o.balanceJson.c_str());
+            return 1;
+        }
+    }
     std::ofstream svg(o.balanceSvg, std::ios::binary);
     svg << BalanceSvg(levels, s);
     if (!svg.flush()) {

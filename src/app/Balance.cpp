@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
@@ -157,7 +160,7 @@ std::string BalanceHeader(const BalanceSettings& s) {
     std::snprintf(buf, sizeof buf,
                   "balance: %d plays per level and bot at %dx%d, at most %d throws a play; human model: normal "
                   "error of %.1f px (per axis, at 720 px high) on the release point and %.2f s on the release "
-                  "moment\n%5s  %-10s  %-28s  %10s  %10s  %12s  %12s\n",
+                  "moment\n%5s  %-10s  %-40s  %10s  %10s  %12s  %12s\n",
                   s.tries, s.width, s.height, s.maxThrows, s.aimErrorPixels, s.releaseErrorSeconds, "level", "kind",
                   "hazards", "exact won", "exact <=3", "human/throw", "human throws");
     return buf;
@@ -165,7 +168,7 @@ std::string BalanceHeader(const BalanceSettings& s) {
 
 std::string BalanceLine(const LevelBalance& l) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%5d  %-10s  %-28s  %9.0f%%  %9.0f%%  %11.0f%%  %12.2f\n", l.level, l.kind.c_str(),
+    std::snprintf(buf, sizeof buf, "%5d  %-10s  %-40s  %9.0f%%  %9.0f%%  %11.0f%%  %12.2f\n", l.level, l.kind.c_str(),
                   l.hazards.c_str(), 100 * l.exactWinRate(), 100 * l.exactWithinThreeRate(), 100 * l.humanPerThrow(),
                   l.humanMeanThrowsToWin());
     return buf;
@@ -222,4 +225,153 @@ std::string BalanceSvg(const std::vector<LevelBalance>& levels, const BalanceSet
     }
     o << "</svg>\n";
     return o.str();
+}
+
+namespace {
+
+using nlohmann::json;
+
+// The settings two runs must share for their counts to be joined.
+struct ModelField {
+    const char* key;
+    json (*get)(const BalanceSettings&);
+    void (*set)(BalanceSettings&, const json&);
+};
+
+const ModelField kModel[] = {
+    {"tries", [](const BalanceSettings& s) { return json(s.tries); },
+     [](BalanceSettings& s, const json& j) { s.tries = j.get<int>(); }},
+    {"maxThrows", [](const BalanceSettings& s) { return json(s.maxThrows); },
+     [](BalanceSettings& s, const json& j) { s.maxThrows = j.get<int>(); }},
+    {"aimErrorPixels", [](const BalanceSettings& s) { return json(s.aimErrorPixels); },
+     [](BalanceSettings& s, const json& j) { s.aimErrorPixels = j.get<float>(); }},
+    {"releaseErrorSeconds", [](const BalanceSettings& s) { return json(s.releaseErrorSeconds); },
+     [](BalanceSettings& s, const json& j) { s.releaseErrorSeconds = j.get<float>(); }},
+    {"seed", [](const BalanceSettings& s) { return json(s.seed); },
+     [](BalanceSettings& s, const json& j) { s.seed = j.get<unsigned long long>(); }},
+    {"width", [](const BalanceSettings& s) { return json(s.width); },
+     [](BalanceSettings& s, const json& j) { s.width = j.get<int>(); }},
+    {"height", [](const BalanceSettings& s) { return json(s.height); },
+     [](BalanceSettings& s, const json& j) { s.height = j.get<int>(); }},
+    {"maxSecondsPerPlay", [](const BalanceSettings& s) { return json(s.maxSecondsPerPlay); },
+     [](BalanceSettings& s, const json& j) { s.maxSecondsPerPlay = j.get<float>(); }},
+};
+
+struct CountField {
+    const char* key;
+    int LevelBalance::*field;
+};
+
+const CountField kCounts[] = {
+    {"exactPlays", &LevelBalance::exactPlays}, {"exactWins", &LevelBalance::exactWins},
+    {"exactWithinThree", &LevelBalance::exactWithinThree}, {"exactThrows", &LevelBalance::exactThrows},
+    {"humanPlays", &LevelBalance::humanPlays}, {"humanWins", &LevelBalance::humanWins},
+    {"humanThrows", &LevelBalance::humanThrows}, {"humanThrowsToWin", &LevelBalance::humanThrowsToWin},
+};
+
+}  // namespace
+
+std::string BalanceJson(const std::vector<LevelBalance>& levels, const BalanceSettings& s) {
+    json model = json::object();
+    for (const ModelField& f : kModel) model[f.key] = f.get(s);
+    json out = {{"balance", model}, {"levels", json::array()}};
+    for (const LevelBalance& l : levels) {
+        json j = {{"level", l.level}, {"kind", l.kind}, {"hazards", l.hazards}};
+        for (const CountField& c : kCounts) j[c.key] = l.*c.field;
+        out["levels"].push_back(j);
+    }
+    return out.dump(2) + "\n";
+}
+
+bool ReadBalanceJson(const std::string& path, BalanceSettings& s, std::vector<LevelBalance>& levels,
+                     std::string& error) {
+    levels.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the balance run " + path;
+        return false;
+    }
+    json j = json::parse(in, nullptr, false);
+    auto fail = [&](const std::string& field, const std::string& why) {
+        error = path + ": " + (field.empty() ? "" : "the field \"" + field + "\" ") + why;
+        return false;
+    };
+    if (j.is_discarded() || !j.is_object()) return fail("", "is not a JSON object");
+    if (!j.contains("balance") || !j["balance"].is_object()) return fail("balance", "is missing or not an object");
+    for (const ModelField& f : kModel) {
+        const json& m = j["balance"];
+        if (!m.contains(f.key) || !m[f.key].is_number()) return fail(std::string("balance.") + f.key, "is missing or not a number");
+        f.set(s, m[f.key]);
+    }
+    if (s.tries < 1) return fail("balance.tries", "must be at least 1");
+    if (!j.contains("levels") || !j["levels"].is_array()) return fail("levels", "is missing or not a list");
+    for (size_t i = 0; i < j["levels"].size(); ++i) {
+        const json& e = j["levels"][i];
+        std::string at = "levels[" + std::to_string(i) + "]";
+        if (!e.is_object()) return fail(at, "is not an object");
+        LevelBalance l;
+        if (!e.contains("level") || !e["level"].is_number_integer()) return fail(at + ".level", "is missing or not a whole number");
+        l.level = e["level"].get<int>();
+        if (l.level < 1 || l.level > 36) return fail(at + ".level", "must be a level from 1 to 36");
+        for (const char* key : {"kind", "hazards"}) {
+            if (!e.contains(key) || !e[key].is_string()) return fail(at + "." + key, "is missing or not a text");
+        }
+        l.kind = e["kind"].get<std::string>();
+        l.hazards = e["hazards"].get<std::string>();
+        for (const CountField& c : kCounts) {
+            if (!e.contains(c.key) || !e[c.key].is_number_integer() || e[c.key].get<long long>() < 0 ||
+                e[c.key].get<long long>() > 100000000)
+                return fail(at + "." + c.key, "is missing or not a count");
+            l.*c.field = e[c.key].get<int>();
+        }
+        if (l.exactPlays != s.tries || l.humanPlays != s.tries)
+            return fail(at + ".exactPlays", "and humanPlays must equal balance.tries");
+        if (l.exactWins > l.exactPlays || l.exactWithinThree > l.exactWins || l.humanWins > l.humanPlays ||
+            l.humanWins > l.humanThrows || l.humanThrowsToWin > l.humanThrows)
+            return fail(at, "has counts that cannot come from a run");
+        levels.push_back(l);
+    }
+    return true;
+}
+
+bool MergeBalance(const std::vector<std::string>& paths, BalanceSettings& s, std::vector<LevelBalance>& levels,
+                  std::string& error) {
+    levels.clear();
+    if (paths.empty()) {
+        error = "no balance runs to join";
+        return false;
+    }
+    std::map<int, std::pair<LevelBalance, std::string>> byLevel;
+    json first;
+    std::string firstPath;
+    for (const std::string& path : paths) {
+        BalanceSettings part = s;
+        std::vector<LevelBalance> got;
+        if (!ReadBalanceJson(path, part, got, error)) return false;
+        json model = json::object();
+        for (const ModelField& f : kModel) model[f.key] = f.get(part);
+        if (firstPath.empty()) {
+            first = model;
+            firstPath = path;
+            s = part;
+        } else {
+            for (const ModelField& f : kModel)
+                if (model[f.key] != first[f.key]) {
+                    error = path + ": the field \"balance." + std::string(f.key) + "\" is " + model[f.key].dump() +
+                            " where " + firstPath + " has " + first[f.key].dump() + ": the runs cannot be joined";
+                    return false;
+                }
+        }
+        for (const LevelBalance& l : got) {
+            auto [it, fresh] = byLevel.emplace(l.level, std::make_pair(l, path));
+            if (!fresh) {
+                error = path + ": level " + std::to_string(l.level) + " was played in " + it->second.second + " too";
+                return false;
+            }
+        }
+    }
+    for (auto& [n, entry] : byLevel) levels.push_back(entry.first);
+    s.firstLevel = levels.empty() ? s.firstLevel : levels.front().level;
+    s.lastLevel = levels.empty() ? s.lastLevel : levels.back().level;
+    return true;
 }

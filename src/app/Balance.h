@@ -42,3 +42,14 @@ std::string BalanceHeader(const BalanceSettings& s);
 std::string BalanceLine(const LevelBalance& l);
 /// The curve as an SVG chart: level on x, win rate per throw on y, one line per bot.
 std::string BalanceSvg(const std::vector<LevelBalance>& levels, const BalanceSettings& s);
+
+/// A run's model and counts as JSON, so that runs over parts of the campaign can be joined.
+/// Each play's seed depends only on the base seed, the level and the play's index, so joined
+/// parts count exactly what one run over all their levels would.
+std::string BalanceJson(const std::vector<LevelBalance>& levels, const BalanceSettings& s);
+/// Reads what BalanceJson wrote; on bad content returns false and names the file and the field.
+bool ReadBalanceJson(const std::string& path, BalanceSettings& s, std::vector<LevelBalance>& levels,
+                     std::string& error);
+/// Joins the runs in `paths` (same model, seed and plays; no level twice) into one, by level.
+bool MergeBalance(const std::vector<std::string>& paths, BalanceSettings& s, std::vector<LevelBalance>& levels,
+                  std::string& error);

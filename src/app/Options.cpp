@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -141,6 +142,18 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             if (!value(v) || !ParseFloat(v, o.releaseError) || o.releaseError < 0 || o.releaseError > 5) { if (error.empty()) error = "--release-error needs seconds from 0 to 5"; return std::nullopt; }
         } else if (a == "--balance-svg") {
             if (!value(o.balanceSvg) || o.balanceSvg.empty()) { if (error.empty()) error = "--balance-svg needs a file name"; return std::nullopt; }
+        } else if (a == "--balance-json") {
+            if (!value(o.balanceJson) || o.balanceJson.empty()) { if (error.empty()) error = "--balance-json needs a file name"; return std::nullopt; }
+        } else if (a == "--balance-merge") {
+            o.balanceMerge.clear();
+            if (value(v))
+                for (size_t at = 0; at <= v.size();) {
+                    size_t comma = std::min(v.find(',', at), v.size());
+                    if (comma > at) o.balanceMerge.push_back(v.substr(at, comma - at));
+                    at = comma + 1;
+                }
+            if (o.balanceMerge.empty()) { if (error.empty()) error = "--balance-merge needs the runs' files, separated by commas"; return std::nullopt; }
+            o.balance = true;
         } else if (a == "--launcher") {
             if (!value(o.launcher)) return std::nullopt;
             if (o.launcher != "slingshot" && o.launcher != "cannon-v1" && o.launcher != "cannon-v2") {
@@ -213,6 +226,9 @@ std::string Options::Usage() {
            "  --levels A-B      the levels --balance plays, default 1-36\n"
            "  --aim-error PX    the human model's error on the release point (see README)\n"
            "  --release-error S the human model's error on the release moment\n"
+           "  --balance-json F  --balance also writes its counts to F, for --balance-merge\n"
+           "  --balance-merge A,B,...  joins the counts of runs over parts of the levels into\n"
+           "                    one report and chart instead of playing (tools/balance.sh)\n"
            "  --launcher KIND   what stands on the deck: slingshot (default), cannon-v1 (aim by\n"
            "                    dragging behind the cannon) or cannon-v2 (aim by swiping); the\n"
            "                    cannon fires with the HUD's fire button\n"

@@ -30,6 +30,8 @@ struct Options {
     std::string balanceSvg = "balance.svg";  // where the balance report draws its curve
     int firstLevel = 1, lastLevel = 36;      // the levels the balance report plays
     float aimError = -1, releaseError = -1;  // the human model's errors; below 0: the report's own
+    std::string balanceJson;        // where the balance report also writes its counts; empty: nowhere
+    std::vector<std::string> balanceMerge;   // balance runs to join into one report instead of playing
     bool developer = false;         // the play scene opens with its developer panel
     std::string launcher = "slingshot";  // slingshot, cannon-v1 or cannon-v2 on the ship's deck
     std::string ads;                // the test advertisement network's settings for this run

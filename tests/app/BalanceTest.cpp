@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -99,11 +101,134 @@ TEST(BalanceReport, OptionsParseTheRunAndRefuseBadValues) {
     };
     const Bad bad[] = {{{"--tries", "0"}, "--tries"}, {{"--tries", "x"}, "--tries"},
                        {{"--levels", "5-2"}, "--levels"}, {{"--levels", "0-3"}, "--levels"},
-                       {{"--levels", "37"}, "--levels"}, {{"--balance-svg"}, "--balance-svg"}};
+                       {{"--levels", "37"}, "--levels"}, {{"--balance-svg"}, "--balance-svg"},
+                       {{"--balance-json"}, "--balance-json"}, {{"--balance-merge", ","}, "--balance-merge"}};
     for (const Bad& b : bad) {
         error.clear();
         EXPECT_FALSE(Options::Parse(b.args, error)) << b.args[0];
         EXPECT_NE(error.find(b.says), std::string::npos) << error;
+    }
+}
+
+std::string WriteFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+}
+
+struct TempDir {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("balance-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                  "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    TempDir() { std::filesystem::create_directories(path); }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+void ExpectSameCounts(const LevelBalance& a, const LevelBalance& b) {
+    EXPECT_EQ(a.level, b.level);
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.hazards, b.hazards);
+    EXPECT_EQ(a.exactPlays, b.exactPlays);
+    EXPECT_EQ(a.exactWins, b.exactWins);
+    EXPECT_EQ(a.exactWithinThree, b.exactWithinThree);
+    EXPECT_EQ(a.exactThrows, b.exactThrows);
+    EXPECT_EQ(a.humanPlays, b.humanPlays);
+    EXPECT_EQ(a.humanWins, b.humanWins);
+    EXPECT_EQ(a.humanThrows, b.humanThrows);
+    EXPECT_EQ(a.humanThrowsToWin, b.humanThrowsToWin);
+}
+
+// Runs over parts of the levels, joined, count exactly what one run over all of them does: the
+// seeds of a play do not depend on which levels the run was given.
+TEST(BalanceReport, PartsJoinedCountWhatOneRunCounts) {
+    TempDir dir;
+    BalanceSettings s = Small(5, 6, 2);
+    s.aimErrorPixels = 25;  // misses happen, so the human counts differ from play to play
+    auto whole = RunBalance(s);
+    ASSERT_EQ(whole.size(), 2u);
+    std::vector<std::string> parts;
+    for (int n : {6, 5}) {  // given out of order: the join sorts by level
+        BalanceSettings p = s;
+        p.firstLevel = p.lastLevel = n;
+        parts.push_back(WriteFile(dir.path / ("part" + std::to_string(n) + ".json"), BalanceJson(RunBalance(p), p)));
+    }
+    BalanceSettings joined;
+    std::vector<LevelBalance> levels;
+    std::string error;
+    ASSERT_TRUE(MergeBalance(parts, joined, levels, error)) << error;
+    ASSERT_EQ(levels.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) ExpectSameCounts(levels[i], whole[i]);
+    EXPECT_EQ(joined.tries, 2);
+    EXPECT_EQ(joined.aimErrorPixels, 25);
+    EXPECT_EQ(joined.firstLevel, 5);
+    EXPECT_EQ(joined.lastLevel, 6);
+    EXPECT_EQ(BalanceHeader(joined), BalanceHeader(s));
+}
+
+// A count file that is damaged, or runs that cannot be joined, give an error naming the file
+// and the field, and no levels.
+TEST(BalanceReport, JoiningRefusesBadOrMismatchedRuns) {
+    TempDir dir;
+    BalanceSettings s = Small(1, 1, 3);
+    LevelBalance l;
+    l.level = 1;
+    l.kind = "island";
+    l.hazards = "-";
+    l.exactPlays = l.humanPlays = 3;
+    l.exactWins = l.exactWithinThree = l.exactThrows = 3;
+    l.humanWins = 2;
+    l.humanThrows = l.humanThrowsToWin = 5;
+    const std::string good = BalanceJson({l}, s);
+    std::string okPath = WriteFile(dir.path / "ok.json", good);
+    {
+        BalanceSettings back;
+        std::vector<LevelBalance> levels;
+        std::string error;
+        ASSERT_TRUE(ReadBalanceJson(okPath, back, levels, error)) << error;
+        ASSERT_EQ(levels.size(), 1u);
+        ExpectSameCounts(levels[0], l);
+    }
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    BalanceSettings other = s;
+    other.aimErrorPixels = 9;
+    LevelBalance two = l;
+    two.level = 2;
+    struct Case {
+        const char* name;
+        std::string text;  // empty: a file that does not exist
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", "", "cannot read"},
+        {"not json", "{ plays", "not a JSON object"},
+        {"no model", edited("\"balance\"", "\"model\""), "\"balance\""},
+        {"tries a text", edited("\"tries\": 3", "\"tries\": \"3\""), "\"balance.tries\""},
+        {"no tries", edited("\"tries\": 3", "\"plays\": 3"), "\"balance.tries\""},
+        {"level out of range", edited("\"level\": 1", "\"level\": 40"), "\"levels[0].level\""},
+        {"count negative", edited("\"humanWins\": 2", "\"humanWins\": -2"), "\"levels[0].humanWins\""},
+        {"count a text", edited("\"exactThrows\": 3", "\"exactThrows\": \"x\""), "\"levels[0].exactThrows\""},
+        {"plays unlike tries", edited("\"humanPlays\": 3", "\"humanPlays\": 4"), "levels[0].exactPlays"},
+        {"more wins than throws", edited("\"humanThrows\": 5", "\"humanThrows\": 1"), "levels[0]"},
+        {"other model", BalanceJson({two}, other), "\"balance.aimErrorPixels\""},
+        {"level twice", good, "level 1 was played in"},
+    };
+    for (const Case& c : cases) {
+        std::string bad = (dir.path / (std::string(c.name) + ".json")).string();
+        if (!c.text.empty()) WriteFile(bad, c.text);
+        BalanceSettings joined;
+        std::vector<LevelBalance> levels;
+        std::string error;
+        EXPECT_FALSE(MergeBalance({okPath, bad}, joined, levels, error)) << c.name;
+        EXPECT_TRUE(levels.empty()) << c.name;
+        EXPECT_NE(error.find(bad), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
     }
 }
 

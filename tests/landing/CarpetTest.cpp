@@ -213,7 +213,8 @@ TEST_F(CarpetTest, ALandingOnANormalPotCompletesTheLevelAndThePotStaysUpWhileThe
     testing_support::Subscription<> onDeath{GameController::OnPirateDead, [&] { ++deaths; }};
     PotController* target = Pot(PotType::normal);
     float restY = target->transform()->localPosition().y;
-    Pirate* p = Loose(target->transform()->position() + eng::Vec3(0.05f, 2.2f, 0), {0, 0});
+    // Dropped from a little above the pot's top, whatever the pot's size.
+    Pirate* p = Loose(target->transform()->TransformPoint({0.05f, 1.02f, 0}) + eng::Vec3(0, 1.2f, 0), {0, 0});
     ASSERT_TRUE(h->StepUntil([&] { return completed > 0; }, 4)) << "dead " << p->isDead;
     EXPECT_FALSE(p->isDead);
     EXPECT_EQ(deaths, 0);

@@ -26,12 +26,12 @@ auto StartAt(int level) {
 }
 
 TEST(Island, StandsAtTheLandingPositionScaledForTheLevel) {
-    testing_support::PlayScene play(StartAt(30));  // "Edge of the Map": still, scale 0.8
+    testing_support::PlayScene play(StartAt(30));  // "Edge of the Map": still, scale 0.72
     ASSERT_TRUE(play.RunUntilReady());
     IcelandController* island = Island(play);
     const Level& l = *play.gc()->levelDetail;
     EXPECT_EQ(island->parentTrans->position(), l.landingPos);
-    EXPECT_EQ(island->transform()->localScale(), eng::Vec3(0.8f, 0.8f, 0.8f));
+    EXPECT_EQ(island->transform()->localScale(), eng::Vec3(0.72f, 0.72f, 0.72f));
     auto* animator = island->transform()->parent()->gameObject()->GetComponent<eng::Animator>();
     EXPECT_FALSE(animator->enabled()) << "a still level leaves the animator untouched";
     EXPECT_FALSE(island->sinking() || island->moving());

@@ -137,7 +137,7 @@ TEST(Autoplay, FinishesMovingAndSinkingIslandsAtSmallAndLargeFrameSteps) {
 // Timed for the island's height at arrival and aimed for it too: with a single character every
 // sinking-only island, slow to fast, is won at the first throw on every seed tried.
 TEST(Autoplay, WinsSinkingIslandsWithOneCharacter) {
-    for (int level : {6, 11, 16, 19, 23, 27, 31, 34}) {
+    for (int level : {6, 11, 16, 19, 23, 27, 34, 35}) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
             testing_support::Harness h;
             h.world().store().SetInt("LevelCheckPoint", level - 1);
@@ -162,7 +162,7 @@ TEST(Autoplay, WinsEnemyShipAndPillarLevelsWithItsOwnCrew) {
     const Case cases[] = {
         {7, 2 * 2.1f, 2 * (2 * 0.4f + 0.8f) + 2.5f, 7, "two cannons"},
         {12, 2 * 1.8f, 3 * (3 * 0.25f + 0.5f) + 2.0f, 13, "three cannons, three volleys"},
-        {20, 2 * 1.5f, 3 * (3 * 0.2f + 0.4f) + 1.5f, 13, "three cannons, quicker"},
+        {20, 2 * 1.15f, 3 * (3 * 0.2f + 0.4f) + 1.5f, 13, "three cannons, quicker"},
         {8, 0, 0, 0, "a pillar rising and sinking"},
     };
     for (const Case& c : cases) {
