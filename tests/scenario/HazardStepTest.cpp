@@ -132,7 +132,7 @@ const StrikeCase kStrikeCases[] = {
     {"level 5 at 20 Hz", 5, 0.05f, 1},          {"level 5 at 60 Hz", 5, 1.f / 60, 2},
     {"level 21 at 20 Hz", 21, 0.05f, 3},        {"level 21 at 60 Hz", 21, 1.f / 60, 4},
     {"level 25 at 20 Hz", 25, 0.05f, 5},        {"level 25 at 60 Hz", 25, 1.f / 60, 6},
-    {"level 31 at 20 Hz", 31, 0.05f, 7},        {"level 31 at 60 Hz", 31, 1.f / 60, 8},
+    {"level 35 at 20 Hz", 35, 0.05f, 7},        {"level 35 at 60 Hz", 35, 1.f / 60, 8},
     {"level 33 at 20 Hz", 33, 0.05f, 9},        {"level 33 at 60 Hz", 33, 1.f / 60, 10},
     {"level 36 at 20 Hz", 36, 0.05f, 11},       {"level 36 at 60 Hz", 36, 1.f / 60, 12},
 };
