@@ -204,7 +204,20 @@ bool ImageFile::RasterizeSvgText(const std::string& text, int width, int height,
         problem = SDL_GetError();
         return false;
     }
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, std::max(1, width), std::max(1, height));
+    width = std::max(1, width), height = std::max(1, height);
+    // The rasterizer keeps the document's proportions with the scale of the tighter side, so at
+    // a size that is not an exact multiple of the document's the other side's last texels came
+    // out half covered, and tiles laid side by side showed seams. Scaled to cover both sides
+    // instead, the picture runs a fraction of a texel past one edge and is cut there.
+    int askW = width, askH = height;
+    float natW = 0, natH = 0;
+    std::string ignored;
+    if (SvgNaturalSize(text, natW, natH, ignored) && natW > 0 && natH > 0) {
+        double cover = std::max(double(width) / natW, double(height) / natH);
+        askW = std::max(width, int(std::ceil(natW * cover - 1e-3)));
+        askH = std::max(height, int(std::ceil(natH * cover - 1e-3)));
+    }
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, askW, askH);
     SDL_RWclose(rw);
     if (!s) {
         problem = std::string("cannot be rasterized as SVG: ") + IMG_GetError();
@@ -217,11 +230,11 @@ bool ImageFile::RasterizeSvgText(const std::string& text, int width, int height,
 }
 
 Bitmap ImageFile::FitRaster(Bitmap raster, int width, int height) {
-    // The rasterizer rounds its size up from a scale that can come out a hair large: a column
-    // or row more than asked for holds next to nothing of the picture and is cut (the bottom
-    // row, as rows run bottom up). Anything else is resampled. The size must be exactly the one
+    // The rasterizer rounds its size up, and a picture scaled to cover both sides runs past one
+    // of them: what lies beyond the size asked for is cut (the bottom rows, as rows run bottom
+    // up, and the right columns). A raster too small is resampled. The size must be exactly the one
     // asked for: the atlas places and the raster cache keys by it.
-    if (raster.width >= width && raster.height >= height && raster.width <= width + 1 && raster.height <= height + 1) {
+    if (raster.width >= width && raster.height >= height) {
         Bitmap cut;
         cut.width = width;
         cut.height = height;

@@ -35,9 +35,9 @@ public:
     /// Bilinear resampling (textures too large for the device, or repeat textures that must
     /// have power-of-two sides on a bare GL ES 2.0 device).
     static Bitmap Resample(const Bitmap& src, int width, int height);
-    /// A raster brought to exactly `width` x `height`: a row or column too many is cut from the
-    /// far edges (top left stays put, as the rasterizer lays the picture out), anything else
-    /// resampled.
+    /// A raster brought to exactly `width` x `height`: rows or columns too many are cut from the
+    /// far edges (top left stays put, as the rasterizer lays the picture out); a raster too
+    /// small is resampled.
     static Bitmap FitRaster(Bitmap raster, int width, int height);
 };
 

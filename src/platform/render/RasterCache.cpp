@@ -22,7 +22,8 @@ struct Header {
     std::uint32_t width, height;
     std::uint64_t textSize, textHash;
 };
-constexpr char kMagic[4] = {'S', 'A', 'R', '1'};
+// Raised whenever the rasterizing changes what a size holds: older entries are made again.
+constexpr char kMagic[4] = {'S', 'A', 'R', '2'};
 
 std::mutex& FolderMutex() {
     static std::mutex m;

@@ -1,3 +1,4 @@
+#include <algorithm>
 // SVG rasters are made no finer than the screen shows them: a step of the raster ladder above
 // the drawn size (twice it for small pictures), made again finer when the sprite is shown larger, never coarser again and
 // never past the file's raster scale; the picture stays the same through every change.
@@ -44,6 +45,28 @@ TEST(RasterStep, ARasterIsExactlyTheSizeAskedFor) {
             EXPECT_GE(int(out.at(0, 0)[0]), 240) << px << " px at " << side;
             EXPECT_GE(int(out.at(side - 1, side - 1)[3]), 240) << px << " px at " << side;
         }
+    }
+}
+
+// Tiles laid side by side (the sea, the sky strips) meet without a seam only if the picture
+// fills its raster to every edge: at a size that is not an exact multiple of the document's, a
+// scale fitted to the tighter side left the other side's last texels half covered.
+TEST(RasterStep, AnOpaquePictureFillsItsRasterToEveryEdge) {
+    struct Case { int w, h, side_w, side_h; };
+    for (const Case& c : {Case{300, 100, 97, 32}, Case{300, 100, 98, 33}, Case{128, 2048, 7, 109}, Case{4096, 256, 1111, 70},
+                          Case{512, 512, 333, 334}, Case{1200, 3824, 301, 959}}) {
+        std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(c.w) + "\" height=\"" +
+                           std::to_string(c.h) + "\"><rect width=\"" + std::to_string(c.w) + "\" height=\"" +
+                           std::to_string(c.h) + "\" fill=\"#2050a0\"/></svg>";
+        Bitmap out;
+        std::string problem;
+        ASSERT_TRUE(ImageFile::RasterizeSvgText(text, c.side_w, c.side_h, out, problem)) << problem;
+        ASSERT_EQ(out.width, c.side_w);
+        ASSERT_EQ(out.height, c.side_h);
+        int thin = 255;
+        for (int x = 0; x < out.width; ++x) thin = std::min({thin, int(out.at(x, 0)[3]), int(out.at(x, out.height - 1)[3])});
+        for (int y = 0; y < out.height; ++y) thin = std::min({thin, int(out.at(0, y)[3]), int(out.at(out.width - 1, y)[3])});
+        EXPECT_GE(thin, 250) << c.w << "x" << c.h << " at " << c.side_w << "x" << c.side_h;
     }
 }
 
