@@ -430,6 +430,7 @@ void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, Render
     if (batch.vertices().empty()) return;
     Texture::FitToScreen(batch, viewProjection, viewport_[2], viewport_[3]);
     PrepareTextures(batch, pageGroup);
+    if (atlas_.Compact(batch, pageGroup)) boundTexture_ = ~0u;
     MapToPages(batch);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
