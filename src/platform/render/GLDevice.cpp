@@ -579,6 +579,7 @@ void GLDevice::Draw(const SpriteBatch& batch, const Mat4& viewProjection, Render
     Texture::FitToScreen(batch, viewProjection, viewport_[2], viewport_[3]);
     PrepareTextures(batch, pageGroup);
     hidden_ = cut_ = 0;
+    if (atlas_.Compact(batch, pageGroup)) boundTexture_ = ~0u;
     MapToPages(batch);
     CutHidden(viewProjection);
     stats.hiddenQuads += hidden_;

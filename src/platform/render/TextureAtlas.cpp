@@ -15,10 +15,15 @@ void TextureAtlas::Begin(int maxPageSize) {
 }
 
 void TextureAtlas::End(bool contextCurrent) {
-    if (contextCurrent)
+    if (contextCurrent) {
         for (Page& p : pages_)
             if (p.gl) glDeleteTextures(1, &p.gl);
+        if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    }
     pages_.clear();
+    fbo_ = 0;
+    copyFailed_ = false;
+    sinceCompact_.clear();
     maxSize_ = 0;
 }
 
@@ -113,16 +118,24 @@ long long TextureAtlas::pageTexels() const {
     return n;
 }
 
+std::shared_ptr<Texture> TextureAtlas::Resident(const Page& p, const Page::Member& m) {
+    std::shared_ptr<Texture> t = m.texture.lock();
+    if (!t || t->slot_.page != p.gl || t->slotGeneration_ != Texture::contextGeneration()) return nullptr;
+    float pw = float(p.width), ph = float(p.height);
+    Rect uv{float(m.x + kGutter) / pw, float(m.y + kGutter) / ph, float(m.w - 2 * kGutter) / pw, float(m.h - 2 * kGutter) / ph};
+    return t->slot_.uv == uv ? t : nullptr;
+}
+
 long long TextureAtlas::Page::DeadArea() const {
     long long dead = 0;
     for (const Member& m : members)
-        if (m.texture.expired()) dead += m.area;
+        if (!Resident(*this, m)) dead += m.area();
     return dead;
 }
 
 void TextureAtlas::Empty(Page& p) {
     for (auto& m : p.members)
-        if (auto t = m.texture.lock()) t->slot_ = {};  // placed again when next drawn
+        if (auto t = Resident(p, m)) t->slot_ = {};  // placed again when next drawn
     p.skyline.clear();
     p.members.clear();
 }
@@ -165,14 +178,15 @@ void TextureAtlas::Copy(Page& page, Texture& t, int x, int y) {
     }
     float pw = float(page.width), ph = float(page.height);
     t.PlacedOnPage(page.gl, {float(x + g) / pw, float(y + g) / ph, float(sw) / pw, float(sh) / ph});
-    page.members.push_back({t.weak_from_this(), (long long)(sw + 2 * g) * (sh + 2 * g)});
+    page.members.push_back({t.weak_from_this(), x, y, sw + 2 * g, sh + 2 * g});
 }
 
 void TextureAtlas::BeginPlacing(const std::vector<Texture*>& textures) {
-    // Pages whose every picture is gone (a scene changed) are let go before new ones are made.
+    // Pages whose every picture is gone (a scene changed, or each was made again elsewhere)
+    // are let go before new ones are made.
     std::erase_if(pages_, [](Page& p) {
-        bool gone = !p.members.empty() && std::all_of(p.members.begin(), p.members.end(),
-                                                      [](const Page::Member& m) { return m.texture.expired(); });
+        bool gone = !p.members.empty() && std::none_of(p.members.begin(), p.members.end(),
+                                                       [&](const Page::Member& m) { return Resident(p, m) != nullptr; });
         if (gone) glDeleteTextures(1, &p.gl);
         return gone;
     });
@@ -203,6 +217,147 @@ bool TextureAtlas::Place(Texture& t, int group) {
         return false;
     }
     Copy(*page, t, x, y);
+    return true;
+}
+
+TextureAtlas::Page* TextureAtlas::PageOf(unsigned gl) {
+    for (Page& p : pages_)
+        if (p.gl == gl) return &p;
+    return nullptr;
+}
+
+int TextureAtlas::PagesOnPaper() const {
+    // Full pages, filled in turn: how few the pending sizes could share.
+    std::vector<Page> paper;
+    int x, y;
+    for (const Size& s : pending_) {
+        bool placed = false;
+        for (Page& p : paper)
+            if ((placed = Allocate(p, s.w, s.h, x, y))) break;
+        if (placed) continue;
+        paper.push_back({});
+        paper.back().width = paper.back().height = maxSize_;
+        if (!Allocate(paper.back(), s.w, s.h, x, y)) return int(paper.size()) + 1;
+    }
+    return int(paper.size());
+}
+
+bool TextureAtlas::Compact(const SpriteBatch& batch, int group) {
+    if (group < 0 || maxSize_ < kMinPageSize || copyFailed_) return false;
+    if (size_t(group) >= sinceCompact_.size()) sinceCompact_.resize(size_t(group) + 1, kCompactFrames);
+    int& since = sinceCompact_[size_t(group)];
+    if (since < kCompactFrames) {
+        ++since;
+        return false;
+    }
+    used_.clear();
+    pending_.clear();
+    for (const DrawRun& r : batch.runs()) {
+        const Texture* t = r.state.texture;
+        const Texture::AtlasSlot* slot = t ? t->atlasSlot() : nullptr;
+        if (!slot) continue;
+        if (std::find(used_.begin(), used_.end(), slot->page) == used_.end()) used_.push_back(slot->page);
+        if (std::none_of(pending_.begin(), pending_.end(), [&](const Size& s) { return s.t == t; }))
+            pending_.push_back({t->width_ + 2 * kGutter, t->height_ + 2 * kGutter, t});
+    }
+    if (used_.size() < 2) return false;
+    // Weighed once per interval, whatever the outcome: a pass that truly needs two pages is
+    // not packed on paper every frame.
+    since = 0;
+    auto taller = [](const auto& a, const auto& b) { return a.h > b.h; };
+    std::stable_sort(pending_.begin(), pending_.end(), taller);
+    if (PagesOnPaper() >= int(used_.size())) {
+        pending_.clear();
+        return false;
+    }
+    // What the pass drew goes first, so it packs tightest; the other pictures of those pages
+    // follow, so the old pages hold nothing and go at once.
+    moves_.clear();
+    for (unsigned gl : used_) {
+        Page* p = PageOf(gl);
+        if (!p) continue;
+        for (const Page::Member& m : p->members)
+            if (auto t = Resident(*p, m)) {
+                bool drawn = std::any_of(pending_.begin(), pending_.end(), [&](const Size& s) { return s.t == t.get(); });
+                moves_.push_back({std::move(t), gl, m.x, m.y, m.w, m.h, drawn});
+            }
+    }
+    std::stable_sort(moves_.begin(), moves_.end(), [](const Move& a, const Move& b) {
+        return a.drawn != b.drawn ? a.drawn : a.h > b.h;
+    });
+    pending_.clear();
+    for (const Move& m : moves_) pending_.push_back({m.w, m.h, m.texture.get()});
+    Recount();
+    struct Target {
+        size_t page;
+        int x, y;
+    };
+    std::vector<Target> to;
+    to.reserve(moves_.size());
+    size_t firstNew = pages_.size();
+    auto undo = [&] {
+        for (size_t i = firstNew; i < pages_.size(); ++i) glDeleteTextures(1, &pages_[i].gl);
+        pages_.resize(firstNew);
+        pending_.clear();
+        moves_.clear();
+        return false;
+    };
+    for (const Move& m : moves_) {
+        Target t{pages_.size(), 0, 0};
+        for (size_t i = firstNew; i < pages_.size() && t.page == pages_.size(); ++i)
+            if (Allocate(pages_[i], m.w, m.h, t.x, t.y)) t.page = i;
+        if (t.page == pages_.size()) {
+            Page* fresh = NewPage(group);
+            if (!fresh || !Allocate(*fresh, m.w, m.h, t.x, t.y)) return undo();
+            t.page = pages_.size() - 1;
+        }
+        to.push_back(t);
+        pending_.erase(pending_.begin());
+        Recount();
+    }
+    // Texel for texel from each old page, read through a framebuffer: the pictures' pixels
+    // are no longer in memory, and the copy keeps exactly what was drawn before.
+    GLint before = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    if (!fbo_) glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    bool ok = fbo_ != 0;
+    for (unsigned gl : used_) {
+        if (!ok) break;
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            ok = false;
+            break;
+        }
+        for (size_t i = 0; i < moves_.size(); ++i) {
+            const Move& m = moves_[i];
+            if (m.from != gl) continue;
+            glBindTexture(GL_TEXTURE_2D, pages_[to[i].page].gl);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, to[i].x, to[i].y, m.x, m.y, m.w, m.h);
+        }
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(before));
+    if (!ok) {
+        copyFailed_ = true;
+        return undo();
+    }
+    for (size_t i = 0; i < moves_.size(); ++i) {
+        const Move& m = moves_[i];
+        Page& page = pages_[to[i].page];
+        float pw = float(page.width), ph = float(page.height);
+        m.texture->slot_.page = page.gl;
+        m.texture->slot_.uv = {float(to[i].x + kGutter) / pw, float(to[i].y + kGutter) / ph,
+                               float(m.w - 2 * kGutter) / pw, float(m.h - 2 * kGutter) / ph};
+        page.members.push_back({m.texture, to[i].x, to[i].y, m.w, m.h});
+    }
+    std::erase_if(pages_, [&](Page& p) {
+        bool old = std::find(used_.begin(), used_.end(), p.gl) != used_.end();
+        if (old) glDeleteTextures(1, &p.gl);
+        return old;
+    });
+    moves_.clear();
+    ++compacted_;
     return true;
 }
 

@@ -6,11 +6,16 @@
 // interface) packs into pages of its own group, sized to what it places (a software GL pays
 // for a page's every texel), so a pass's pictures share as few pages as they can. A full page
 // holding pictures that are gone (labels are made anew when their text changes) is emptied
-// and its living pictures placed again when next drawn. One atlas per GL context; the device
+// and its living pictures placed again when next drawn. Pictures first drawn at different
+// times land on different pages; a pass that draws from more pages than its pictures need has
+// them copied together onto fresh pages (texel for texel, on the GPU), at most once every
+// kCompactFrames of its frames, and the old pages go. One atlas per GL context; the device
 // owns it and calls it on the GL thread.
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/render/SpriteBatch.h"
 
 namespace eng {
 
@@ -37,6 +42,16 @@ public:
     /// Places `t` (pixels decoded) on a page of pass group `group`; false when it cannot be
     /// (it then draws on its own texture).
     bool Place(Texture& t, int group);
+    /// After a pass placed what `batch` draws: when its pictures lie on more pages than they
+    /// need, copies them, and every other living picture of those pages, onto fresh pages of
+    /// `group` and lets the old pages go; not again for this group within kCompactFrames of
+    /// its passes. True when it did (bindings of textures and framebuffers were changed).
+    bool Compact(const SpriteBatch& batch, int group);
+    /// Passes of a group between two compactions: a page count creeping up again as new
+    /// pictures come costs a copy every few seconds, never one every frame.
+    static constexpr int kCompactFrames = 240;
+    /// Counts compactions so far.
+    int compactedCount() const { return compacted_; }
     /// Counts pages emptied so far (their living pictures must be placed again).
     int emptiedCount() const { return emptied_; }
     int pageCount() const { return int(pages_.size()); }
@@ -57,7 +72,8 @@ private:
         std::vector<Segment> skyline;
         struct Member {
             std::weak_ptr<Texture> texture;
-            long long area;
+            int x, y, w, h;  // its room on the page, gutters included
+            long long area() const { return (long long)w * h; }
         };
         std::vector<Member> members;
         long long DeadArea() const;
@@ -68,6 +84,11 @@ private:
     Page* NewPage(int group);
     Page* Find(int group, int w, int h, int& x, int& y);
     static void Empty(Page& p);
+    /// The texture while it still shows from this room (a texture made again at another size,
+    /// or given new pixels, has left it though it lives).
+    static std::shared_ptr<Texture> Resident(const Page& p, const Page::Member& m);
+    int PagesOnPaper() const;
+    Page* PageOf(unsigned gl);
     void Copy(Page& p, Texture& t, int x, int y);
     void Recount();
 
@@ -84,6 +105,18 @@ private:
     long long pendingArea_ = 0;
     int pendingWidest_ = 0, pendingTallest_ = 0;
     int emptied_ = 0;
+    int compacted_ = 0;
+    unsigned fbo_ = 0;
+    bool copyFailed_ = false;  // framebuffers cannot read pages here: no compaction
+    std::vector<int> sinceCompact_;  // passes of each group since its last compaction
+    std::vector<unsigned> used_;     // pages a pass drew from
+    struct Move {
+        std::shared_ptr<Texture> texture;
+        unsigned from;
+        int x, y, w, h;
+        bool drawn;
+    };
+    std::vector<Move> moves_;
 };
 
 }  // namespace eng

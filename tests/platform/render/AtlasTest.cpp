@@ -261,3 +261,95 @@ TEST(AtlasPages, QuadCutToItsPictureDrawsTheSamePixelsAsTheWholeQuad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose every texel differs from its neighbours, so a copy off by a texel shows.
+std::shared_ptr<Texture> Patterned(int w, int h, std::uint8_t seed, TextureWrapMode wrap = TextureWrapMode::Clamp) {
+    Bitmap img{w, h, {}};
+    img.rgba.reserve(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.rgba.insert(img.rgba.end(), {std::uint8_t(x * 7 + y * 3), std::uint8_t(x * y), seed, 255});
+    auto t = Texture::FromImage(std::move(img));
+    t->SetWrapMode(wrap);
+    return t;
+}
+
+// Quads in a row across the viewport, in the order given, each showing the inside of its
+// picture magnified by a fraction, so bilinear weights fall between texels.
+SpriteBatch Row(const std::vector<const Texture*>& textures) {
+    SpriteBatch batch;
+    std::uint32_t white = SpriteBatch::Pack(Color::white());
+    float step = 2.f / float(textures.size());
+    for (size_t i = 0; i < textures.size(); ++i) {
+        float x0 = -1 + step * float(i), x1 = x0 + step;
+        Vertex* v = batch.AddQuads(DrawState{textures[i]}, 1);
+        v[0] = {x0, -1, 0, 0.05f, 0.07f, white};
+        v[1] = {x1, -1, 0, 0.93f, 0.07f, white};
+        v[2] = {x1, 1, 0, 0.93f, 0.91f, white};
+        v[3] = {x0, 1, 0, 0.05f, 0.91f, white};
+    }
+    return batch;
+}
+
+}  // namespace
+
+// Pictures first drawn at different times land on different pages; a pass drawing them side
+// by side is copied onto one page, draws with one call and shows the very same pixels, and
+// the old pages go. A page count that creeps up again waits out the interval.
+TEST(AtlasPages, APassSpreadOverPagesIsCopiedOntoOnePageWithTheSamePixels) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string openError;
+    auto window = Window::Open("compaction test", 96, 64, openError);
+    ASSERT_TRUE(window) << openError;
+    GLDevice device;
+    std::string error;
+    ASSERT_TRUE(device.Init(error)) << error;
+    auto draw = [&](const std::vector<const Texture*>& textures, RenderStats& stats) {
+        SpriteBatch batch = Row(textures);
+        device.BeginFrame(96, 64);
+        device.SetViewport(0, 0, 96, 64);
+        device.Draw(batch, Mat4::Identity(), stats, 1);
+        return device.ReadPixels(0, 0, 96, 64);
+    };
+    // What standalone textures show (repeating ones never go on a page), inside each picture.
+    auto a0 = Patterned(300, 260, 10, TextureWrapMode::Repeat), b0 = Patterned(420, 380, 20, TextureWrapMode::Repeat);
+    RenderStats stats;
+    Bitmap reference = draw({a0.get(), b0.get(), a0.get(), b0.get()}, stats);
+    a0.reset(), b0.reset();
+
+    auto a = Patterned(300, 260, 10), b = Patterned(420, 380, 20), c = Patterned(500, 200, 30);
+    draw({a.get()}, stats);
+    ASSERT_EQ(device.atlas().pageCount(), 1);
+    stats = {};
+    Bitmap compacted = draw({a.get(), b.get(), a.get(), b.get()}, stats);
+    EXPECT_EQ(device.atlas().compactedCount(), 1);
+    EXPECT_EQ(device.atlas().pageCount(), 1) << "the old pages are let go";
+    EXPECT_EQ(a->atlasSlot()->page, b->atlasSlot()->page);
+    EXPECT_EQ(stats.drawCalls, 1);
+    int differing = 0;
+    for (size_t i = 0; i < reference.rgba.size(); ++i) differing += reference.rgba[i] != compacted.rgba[i];
+    EXPECT_EQ(differing, 0) << "channels that differ from the standalone pictures";
+
+    // A third picture too large for the room left: a page of its own, and no copy before the
+    // interval is over.
+    auto spread = [&] { return a->atlasSlot()->page != c->atlasSlot()->page; };
+    for (int i = 0; i < 3; ++i) draw({a.get(), c.get()}, stats);
+    ASSERT_TRUE(spread()) << "the third picture did not go on a page of its own";
+    int frames = 3;
+    while (spread() && frames < 2 * TextureAtlas::kCompactFrames) {
+        draw({a.get(), c.get()}, stats);
+        ++frames;
+    }
+    EXPECT_FALSE(spread());
+    EXPECT_GE(frames, TextureAtlas::kCompactFrames - 1) << "compacted again too soon";
+    EXPECT_EQ(device.atlas().compactedCount(), 2);
+    stats = {};
+    Bitmap again = draw({a.get(), b.get(), a.get(), b.get()}, stats);
+    EXPECT_EQ(stats.drawCalls, 1) << "the picture not drawn in the last frames moved with its page";
+    differing = 0;
+    for (size_t i = 0; i < reference.rgba.size(); ++i) differing += reference.rgba[i] != again.rgba[i];
+    EXPECT_EQ(differing, 0) << "after a second copy";
+    device.Shutdown();
+}
