@@ -7,6 +7,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
+#include "support/BotPlay.h"
 #include "support/Harness.h"
 
 namespace {
@@ -26,17 +27,8 @@ class HazardBot : public ::testing::TestWithParam<BotCase> {};
 TEST_P(HazardBot, WinsTheLevelThroughTheRealInput) {
     const BotCase& c = GetParam();
     testing_support::Harness h;
-    h.world().store().SetInt("LevelCheckPoint", c.level - 1);
-    for (int id = 1; id < 8; ++id) h.world().store().SetInt("CharacterPurchased" + std::to_string(id), 1);
-    h.world().store().Flush();
-    h.ReopenStore();
-    eng::Screen::SetSize(1280, 720);
-    h.world().random().Seed(c.seed);
-    ASSERT_TRUE(h.Load("game")) << h.world().fatalMessage();
-    eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
-    h.world().DontDestroyOnLoad(go);
-    auto* bot = go->AddComponent<PlayerBot>();
-    bot->untilLevel = c.level;
+    PlayerBot* bot = testing_support::StartBotAtLevel(h, c.level, c.seed);
+    ASSERT_NE(bot, nullptr);
     ASSERT_GT(GameController::Instance()->levelDetail ? 1 : 0, 0);
     h.StepUntil([&] { return h.world().quitRequested(); }, 400);
     ASSERT_TRUE(h.world().quitRequested()) << "still playing after 400 s; throws " << bot->throws();

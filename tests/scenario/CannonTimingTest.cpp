@@ -8,6 +8,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
+#include "support/BotPlay.h"
 #include "support/Harness.h"
 
 namespace {
@@ -33,17 +34,8 @@ TEST_P(CannonTiming, WinsWithItsFirstShot) {
     const CannonCase& c = GetParam();
     CanonController::Choose(c.launcher);
     testing_support::Harness h;
-    h.world().store().SetInt("LevelCheckPoint", c.level - 1);
-    for (int id = 1; id < 8; ++id) h.world().store().SetInt("CharacterPurchased" + std::to_string(id), 1);
-    h.world().store().Flush();
-    h.ReopenStore();
-    eng::Screen::SetSize(1280, 720);
-    h.world().random().Seed(c.seed);
-    ASSERT_TRUE(h.Load("game")) << h.world().fatalMessage();
-    eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
-    h.world().DontDestroyOnLoad(go);
-    auto* bot = go->AddComponent<PlayerBot>();
-    bot->untilLevel = c.level;
+    PlayerBot* bot = testing_support::StartBotAtLevel(h, c.level, c.seed);
+    ASSERT_NE(bot, nullptr);
     h.StepUntil([&] { return h.world().quitRequested(); }, 300, c.dt);
     ASSERT_TRUE(h.world().quitRequested()) << "still playing after 300 s; shots " << bot->throws();
     EXPECT_EQ(h.world().exitCode(), 0);
@@ -80,13 +72,8 @@ TEST(CannonTimingOnTheDeck, AFreshSwipeCannonGameAtTwentyHertzLosesNoneOnTheEnem
         SCOPED_TRACE("seed " + std::to_string(seed));
         CanonController::Choose(LauncherKind::CannonV2);
         testing_support::Harness h;
-        eng::Screen::SetSize(1280, 720);
-        h.world().random().Seed(seed);
-        ASSERT_TRUE(h.Load("Main")) << h.world().fatalMessage();
-        eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
-        h.world().DontDestroyOnLoad(go);
-        auto* bot = go->AddComponent<PlayerBot>();
-        bot->untilLevel = 32;
+        PlayerBot* bot = testing_support::StartBotFromMenu(h, 32, seed);
+        ASSERT_NE(bot, nullptr);
         h.StepUntil([&] { return h.world().quitRequested(); }, 1500, 0.05f);
         CanonController::Choose(LauncherKind::Slingshot);
         ASSERT_TRUE(h.world().quitRequested()) << "still playing; shots " << bot->throws();

@@ -9,6 +9,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
+#include "support/BotPlay.h"
 #include "support/Harness.h"
 
 namespace {
@@ -29,17 +30,8 @@ class HazardAtFrameStep : public ::testing::TestWithParam<StepCase> {};
 TEST_P(HazardAtFrameStep, WinsWithoutLosingACharacterToTheHazard) {
     const StepCase& c = GetParam();
     testing_support::Harness h;
-    h.world().store().SetInt("LevelCheckPoint", c.level - 1);
-    for (int id = 1; id < 8; ++id) h.world().store().SetInt("CharacterPurchased" + std::to_string(id), 1);
-    h.world().store().Flush();
-    h.ReopenStore();
-    eng::Screen::SetSize(1280, 720);
-    h.world().random().Seed(c.seed);
-    ASSERT_TRUE(h.Load("game")) << h.world().fatalMessage();
-    eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
-    h.world().DontDestroyOnLoad(go);
-    auto* bot = go->AddComponent<PlayerBot>();
-    bot->untilLevel = c.level;
+    PlayerBot* bot = testing_support::StartBotAtLevel(h, c.level, c.seed);
+    ASSERT_NE(bot, nullptr);
     h.StepUntil([&] { return h.world().quitRequested(); }, 300, c.dt);
     ASSERT_TRUE(h.world().quitRequested()) << "still playing after 300 s; throws " << bot->throws();
     EXPECT_EQ(h.world().exitCode(), 0);
@@ -65,13 +57,8 @@ TEST(HazardAtCoarseStep, AFreshGameAtTwentyHertzLosesNoCharacterToTheOctopus) {
     for (unsigned seed : {1u, 6u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         testing_support::Harness h;
-        eng::Screen::SetSize(1280, 720);
-        h.world().random().Seed(seed);
-        ASSERT_TRUE(h.Load("Main")) << h.world().fatalMessage();
-        eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
-        h.world().DontDestroyOnLoad(go);
-        auto* bot = go->AddComponent<PlayerBot>();
-        bot->untilLevel = 11;
+        PlayerBot* bot = testing_support::StartBotFromMenu(h, 11, seed);
+        ASSERT_NE(bot, nullptr);
         h.StepUntil([&] { return h.world().quitRequested(); }, 600, 0.05f);
         ASSERT_TRUE(h.world().quitRequested()) << "still playing after 600 s; throws " << bot->throws();
         EXPECT_EQ(bot->lostAt(11), 0);
@@ -99,17 +86,8 @@ class StrikingShark : public ::testing::TestWithParam<StrikeCase> {};
 TEST_P(StrikingShark, NoThrowArmsAStrike) {
     const StrikeCase& c = GetParam();
     testing_support::Harness h;
-    h.world().store().SetInt("LevelCheckPoint", c.level - 1);
-    for (int id = 1; id < 8; ++id) h.world().store().SetInt("CharacterPurchased" + std::to_string(id), 1);
-    h.world().store().Flush();
-    h.ReopenStore();
-    eng::Screen::SetSize(1280, 720);
-    h.world().random().Seed(c.seed);
-    ASSERT_TRUE(h.Load("game")) << h.world().fatalMessage();
-    eng::GameObject* go = h.world().CreateGameObject("PlayerBot");
-    h.world().DontDestroyOnLoad(go);
-    auto* bot = go->AddComponent<PlayerBot>();
-    bot->untilLevel = c.level;
+    PlayerBot* bot = testing_support::StartBotAtLevel(h, c.level, c.seed);
+    ASSERT_NE(bot, nullptr);
     int armed = 0;
     bool seen = false;
     h.StepUntil(
