@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,25 @@ std::string Hex(Rgb c) {
     std::snprintf(s, sizeof s, "#%02x%02x%02x", c.r, c.g, c.b);
     return s;
 }
+
+// A real window and GL device for the tests that drive the device directly; the device is shut
+// down before the window closes, whatever the test's end.
+struct DeviceWindow {
+    std::unique_ptr<Window> window;
+    GLDevice device;
+    bool ready = false;
+    ::testing::AssertionResult Open(const char* title, int width, int height) {
+        std::string error;
+        window = Window::Open(title, width, height, error);
+        if (!window) return ::testing::AssertionFailure() << error;
+        if (!device.Init(error)) return ::testing::AssertionFailure() << error;
+        ready = true;
+        return ::testing::AssertionSuccess();
+    }
+    ~DeviceWindow() {
+        if (ready) device.Shutdown();
+    }
+};
 
 // Twelve files never drawn before, shown in one frame on a 4 x 3 grid.
 TEST_F(DrawFixture, ManyNewSpritesInOneFrameEachShowTheirOwnPicture) {
@@ -68,12 +88,9 @@ TEST_F(DrawFixture, TranslucentColourOnAnOpaquePictureStillBlends) {
 // those that are gone instead of adding pages.
 TEST(AtlasPages, LabelsThatComeAndGoReuseTheirPages) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    std::string openError;
-    auto window = Window::Open("atlas test", 64, 64, openError);
-    ASSERT_TRUE(window) << openError;
-    GLDevice device;
-    std::string error;
-    ASSERT_TRUE(device.Init(error)) << error;
+    DeviceWindow gl;
+    ASSERT_TRUE(gl.Open("atlas test", 64, 64));
+    GLDevice& device = gl.device;
     std::uint32_t white = SpriteBatch::Pack(Color::white());
     for (int i = 0; i < 200; ++i) {
         // 300 x 300 texels each: kept, 200 of them would need several full pages.
@@ -96,7 +113,6 @@ TEST(AtlasPages, LabelsThatComeAndGoReuseTheirPages) {
         ASSERT_NE(label->atlasSlot(), nullptr) << "label " << i << " is on a page";
     }
     EXPECT_LE(device.atlas().pageCount(), 2);
-    device.Shutdown();
 }
 
 // Once every picture of a page is gone (the scene that showed them changed), the page goes
@@ -104,12 +120,9 @@ TEST(AtlasPages, LabelsThatComeAndGoReuseTheirPages) {
 // scene draws its pictures in other passes.
 TEST(AtlasPages, APageWhosePicturesAreAllGoneIsLetGo) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    std::string openError;
-    auto window = Window::Open("page test", 64, 64, openError);
-    ASSERT_TRUE(window) << openError;
-    GLDevice device;
-    std::string error;
-    ASSERT_TRUE(device.Init(error)) << error;
+    DeviceWindow gl;
+    ASSERT_TRUE(gl.Open("page test", 64, 64));
+    GLDevice& device = gl.device;
     std::uint32_t white = SpriteBatch::Pack(Color::white());
     auto draw = [&](std::vector<std::shared_ptr<Texture>>& scene, std::uint8_t shade, int pass) {
         for (int i = 0; i < 4; ++i) {
@@ -160,19 +173,15 @@ TEST(AtlasPages, APageWhosePicturesAreAllGoneIsLetGo) {
     EXPECT_EQ(px.rgba[0], 90) << "the survivor still shows its picture";
     EXPECT_EQ(px.rgba[1], 0);
     EXPECT_LE(device.atlas().pageCount(), 2);
-    device.Shutdown();
 }
 
 // Pictures of very different shapes first drawn together (the ship's, as the play scene shows
 // them) share one page hardly larger than they are: each still shows its own picture.
 TEST(AtlasPages, APassOfMixedShapesFillsOnePageSizedToThem) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    std::string openError;
-    auto window = Window::Open("packing test", 120, 120, openError);
-    ASSERT_TRUE(window) << openError;
-    GLDevice device;
-    std::string error;
-    ASSERT_TRUE(device.Init(error)) << error;
+    DeviceWindow gl;
+    ASSERT_TRUE(gl.Open("packing test", 120, 120));
+    GLDevice& device = gl.device;
     struct Shape {
         int w, h;
     };
@@ -209,7 +218,6 @@ TEST(AtlasPages, APassOfMixedShapesFillsOnePageSizedToThem) {
     EXPECT_EQ(device.atlas().pageCount(), 1);
     EXPECT_LE(device.atlas().pageTexels(), area * 3 / 2) << "texels of pictures and gutters: " << area;
     EXPECT_EQ(stats.drawCalls, 1);
-    device.Shutdown();
 }
 
 // A picture with clear margins is drawn cut down to what is not clear; the cut must leave
@@ -217,12 +225,9 @@ TEST(AtlasPages, APassOfMixedShapesFillsOnePageSizedToThem) {
 // A repeating copy of the same picture is never cut and so draws the reference.
 TEST(AtlasPages, QuadCutToItsPictureDrawsTheSamePixelsAsTheWholeQuad) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    std::string openError;
-    auto window = Window::Open("trim test", 64, 64, openError);
-    ASSERT_TRUE(window) << openError;
-    GLDevice device;
-    std::string error;
-    ASSERT_TRUE(device.Init(error)) << error;
+    DeviceWindow gl;
+    ASSERT_TRUE(gl.Open("trim test", 64, 64));
+    GLDevice& device = gl.device;
     // 8 x 8 texels, clear but for a red one and a half-clear green one: 8 pixels a texel.
     Bitmap img{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 0)};
     auto set = [&](int x, int y, std::initializer_list<std::uint8_t> rgba) { std::copy(rgba.begin(), rgba.end(), img.at(x, y)); };
@@ -257,7 +262,6 @@ TEST(AtlasPages, QuadCutToItsPictureDrawsTheSamePixelsAsTheWholeQuad) {
     }
     EXPECT_GT(lit, 100) << "the red texel and its fringe are drawn";
     EXPECT_LE(worst, 1) << "largest difference of a channel";
-    device.Shutdown();
 }
 
 }  // namespace
@@ -300,12 +304,9 @@ SpriteBatch Row(const std::vector<const Texture*>& textures) {
 // the old pages go. A page count that creeps up again waits out the interval.
 TEST(AtlasPages, APassSpreadOverPagesIsCopiedOntoOnePageWithTheSamePixels) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    std::string openError;
-    auto window = Window::Open("compaction test", 96, 64, openError);
-    ASSERT_TRUE(window) << openError;
-    GLDevice device;
-    std::string error;
-    ASSERT_TRUE(device.Init(error)) << error;
+    DeviceWindow gl;
+    ASSERT_TRUE(gl.Open("compaction test", 96, 64));
+    GLDevice& device = gl.device;
     auto draw = [&](const std::vector<const Texture*>& textures, RenderStats& stats) {
         SpriteBatch batch = Row(textures);
         device.BeginFrame(96, 64);
@@ -351,5 +352,4 @@ TEST(AtlasPages, APassSpreadOverPagesIsCopiedOntoOnePageWithTheSamePixels) {
     differing = 0;
     for (size_t i = 0; i < reference.rgba.size(); ++i) differing += reference.rgba[i] != again.rgba[i];
     EXPECT_EQ(differing, 0) << "after a second copy";
-    device.Shutdown();
 }
