@@ -28,18 +28,12 @@
 #include "services/SoundManager.h"
 #include "support/MenuScene.h"
 #include "support/PlayScene.h"
+#include "support/StartCounter.h"
 #include "ui/HUDPanelController.h"
 
 namespace {
 
-class StartCounter : public eng::SilentAudioBackend {
-public:
-    std::map<std::string, int> starts;
-    int Start(std::shared_ptr<const eng::AudioClip> clip, const eng::VoiceParams& params) override {
-        if (clip) ++starts[clip->name()];
-        return SilentAudioBackend::Start(std::move(clip), params);
-    }
-};
+using testing_support::StartCounter;
 
 // The play scene from the given level, with the counting backend.
 struct CountedPlay {

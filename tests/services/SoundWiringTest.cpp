@@ -23,6 +23,7 @@
 #include "services/SoundManager.h"
 #include "support/Harness.h"
 #include "support/MenuScene.h"
+#include "support/StartCounter.h"
 #include "ui/SettingsPanel.h"
 
 using Tovarn::DataManager;
@@ -30,14 +31,7 @@ using Tovarn::SoundManager;
 
 namespace {
 
-class StartCounter : public eng::SilentAudioBackend {
-public:
-    std::map<std::string, int> starts;
-    int Start(std::shared_ptr<const eng::AudioClip> clip, const eng::VoiceParams& params) override {
-        if (clip) ++starts[clip->name()];
-        return SilentAudioBackend::Start(std::move(clip), params);
-    }
-};
+using testing_support::StartCounter;
 
 // A scene must start only the manager's loops: any other source that plays on its own (the
 // stretch, a stray ambience) is a sound no cue asked for.
